@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/os/environment.h"
 #include "tests/platform/db/db_fixture.h"
+#include "tests/platform/db/engine_fixture.h"
 
 namespace ferolin::db {
 namespace {
@@ -200,76 +201,6 @@ TEST_F(ConnectionTest, LongStatementIsInterruptedAtTheCommandTimeout) {
   EXPECT_EQ(ErrorOf([&] { cn.SetCommandTimeout(-1); }), err::kInvalidArgument);
 }
 
-TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
-  OpenTest();
-  const char* insert = "INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('G','A','1')";
-  cn.BeginTrans();
-  cn.Execute(insert);
-  cn.BeginTrans();  // nests as on the server: the inner commit writes nothing
-  cn.CommitTrans();
-  cn.RollbackTrans();
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM TA_CONFIGURACION"), 0);
-
-  cn.BeginTrans();
-  cn.Execute(insert);
-  cn.CommitTrans();
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM TA_CONFIGURACION"), 1);
-
-  EXPECT_EQ(ErrorOf([&] { cn.CommitTrans(); }), err::kNoTransaction);
-  EXPECT_EQ(ErrorOf([&] { cn.RollbackTrans(); }), err::kNoTransaction);
-
-  // An unfinished transaction dies with its connection.
-  {
-    Connection other;
-    other.Open(LocalString());
-    other.BeginTrans();
-    other.Execute("DELETE FROM TA_CONFIGURACION");
-  }
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM TA_CONFIGURACION"), 1);
-}
-
-TEST_F(ConnectionTest, ScriptTransactionsAsStatements) {
-  OpenTest();
-  // A script that works is committed by a later statement.
-  cn.Execute(
-      "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso (Maquina,Usuario) VALUES ('PC1','ANA')"
-      "\r\rINSERT INTO Control_Acceso (Maquina,Usuario) VALUES ('PC1','BEA')\r");
-  EXPECT_TRUE(cn.engine().InTransaction());
-  cn.Execute("COMMIT TRANSACTION");
-  EXPECT_FALSE(cn.engine().InTransaction());
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM Control_Acceso"), 2);
-
-  // A script whose second statement fails leaves the transaction open, with
-  // the failure in the collection, until the rollback is sent.
-  EXPECT_EQ(ErrorOf([&] {
-              cn.Execute(
-                  "BEGIN TRANSACTION \r\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('N1')\r"
-                  "\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('1001')\r");
-            }),
-            err::kIntegrity);
-  EXPECT_EQ(cn.Errors().Item(0).nativeError, native::kDuplicateKey);
-  EXPECT_TRUE(cn.engine().InTransaction());
-  cn.Execute("ROLLBACK TRANSACTION");
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
-
-  // The same scripts inside a connection transaction: their COMMIT only
-  // closes their own level, and the outer rollback undoes them.
-  const char* script =
-      "BEGIN TRAN\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('N2')\rCOMMIT TRANSACTION";
-  cn.BeginTrans();
-  cn.Execute(script);
-  EXPECT_TRUE(cn.engine().InTransaction());
-  cn.RollbackTrans();
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
-  cn.BeginTrans();
-  cn.Execute(script);
-  cn.CommitTrans();
-  EXPECT_FALSE(cn.engine().InTransaction());
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 4);
-  EXPECT_EQ(ErrorOf([&] { cn.Execute("ROLLBACK TRANSACTION"); }), err::kCommandText);
-  EXPECT_EQ(cn.Errors().Item(0).nativeError, 3903);
-}
-
 TEST_F(ConnectionTest, BatchesSumRowsAndReturnTheLastResult) {
   OpenTest();
   long affected = 0;
@@ -325,6 +256,130 @@ TEST_F(ConnectionTest, PropertiesTheProgramSets) {
   cn.SetDefaultDatabase("GESTION");
   EXPECT_EQ(cn.DefaultDatabase(), "GESTION");
   EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
+}
+
+// Transactions through the connection's methods and as statements of a
+// script, on every engine.
+class Transactions : public dbtest::OnEachEngine {
+ protected:
+  void Menu(const char* clave, const char* nombre) {
+    cn.Execute(std::string("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('") + clave +
+               "', 'P', '" + nombre + "')");
+  }
+};
+FEROLIN_EN_CADA_MOTOR(Transactions);
+
+TEST_P(Transactions, CommitKeepsRollbackUndoesAndARefusedStatementAloneIsUndone) {
+  cn.BeginTrans();
+  Menu("1", "deshecho");
+  cn.RollbackTrans();
+  EXPECT_EQ(Count("TA_MENU"), 0);
+
+  cn.BeginTrans();
+  Menu("2", "guardado");
+  EXPECT_EQ(dbtest::ErrorOf([&] { Menu("2", "repetido"); }), err::kIntegrity);
+  EXPECT_TRUE(cn.engine().InTransaction());
+  Menu("3", "guardado");
+  cn.CommitTrans();
+  EXPECT_FALSE(cn.engine().InTransaction());
+  EXPECT_EQ(Count("TA_MENU WHERE Nombre = 'guardado'"), 2);
+  EXPECT_EQ(Count("TA_MENU"), 2);
+
+  EXPECT_EQ(dbtest::ErrorOf([&] { cn.CommitTrans(); }), err::kNoTransaction);
+  EXPECT_EQ(dbtest::ErrorOf([&] { cn.RollbackTrans(); }), err::kNoTransaction);
+}
+
+// The embedded engine nests BeginTrans as the server's transaction count
+// does (only the outermost commit writes); ODBC refuses a second level.
+TEST_P(Transactions, ASecondBeginTransNestsOnlyOnTheEmbeddedEngine) {
+  cn.BeginTrans();
+  Menu("1", "anidado");
+  if (motor() == dbtest::Motor::Sqlite) {
+    cn.BeginTrans();
+    cn.CommitTrans();
+  } else {
+    EXPECT_EQ(dbtest::ErrorOf([&] { cn.BeginTrans(); }), err::kNotSupported);
+  }
+  EXPECT_TRUE(cn.engine().InTransaction());
+  cn.RollbackTrans();
+  EXPECT_EQ(Count("TA_MENU"), 0);
+}
+
+TEST_P(Transactions, AnUnfinishedTransactionDiesWithItsConnection) {
+  Menu("1", "guardado");
+  {
+    Connection other;
+    other.Open(base->connectionString());
+    other.BeginTrans();
+    other.Execute("DELETE FROM TA_MENU");
+    other.Execute("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('9', 'X', 'perdido')");
+  }
+  EXPECT_EQ(Scalar("SELECT Nombre FROM TA_MENU"), "guardado");
+  EXPECT_EQ(Count("TA_MENU"), 1);
+}
+
+// A script's own BEGIN TRANSACTION holds its statements until a later
+// statement commits or rolls them back; until then another connection does
+// not see them.
+TEST_P(Transactions, ScriptTransactionsAsStatements) {
+  Connection other;
+  other.Open(base->connectionString());
+  const auto seenByOther = [&](const std::string& table) {
+    Recordset rs;
+    rs.Open("SELECT COUNT(*) FROM " + table, other);
+    return rs.Fields(std::size_t{0}).Text();
+  };
+  cn.Execute(
+      "BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso (Maquina,Usuario) VALUES ('PC1','ANA')"
+      "\r\rINSERT INTO Control_Acceso (Maquina,Usuario) VALUES ('PC1','BEA')\r");
+  EXPECT_EQ(seenByOther("Control_Acceso"), "0");
+  cn.Execute("COMMIT TRANSACTION");
+  EXPECT_FALSE(cn.engine().InTransaction());
+  EXPECT_EQ(Count("Control_Acceso"), 2);
+  EXPECT_EQ(seenByOther("Control_Acceso"), "2");
+
+  // A script whose second statement fails leaves the transaction open, with
+  // the failure in the collection, until the rollback is sent.
+  EXPECT_EQ(dbtest::ErrorOf([&] {
+              cn.Execute(
+                  "BEGIN TRANSACTION \r\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('N1')\r"
+                  "\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('1001')\r");
+            }),
+            err::kIntegrity);
+  EXPECT_EQ(cn.Errors().Item(0).nativeError, native::kDuplicateKey);
+  EXPECT_EQ(Count("MA_CUENTAS"), 4);
+  EXPECT_EQ(seenByOther("MA_CUENTAS"), "3");
+  cn.Execute("ROLLBACK TRANSACTION");
+  EXPECT_EQ(Count("MA_CUENTAS"), 3);
+}
+
+// Inside a BeginTrans the embedded engine counts a script's transaction
+// levels as the server does: the script's COMMIT closes only its own level
+// and the outer rollback undoes it. Through ODBC the script's statements
+// reach PostgreSQL as they are, and its COMMIT ends the outer transaction.
+class ScriptTransactionsInsideBeginTrans : public dbtest::OnEachEngine {};
+INSTANTIATE_TEST_SUITE_P(Sqlite, ScriptTransactionsInsideBeginTrans,
+                         ::testing::Values(dbtest::Motor::Sqlite),
+                         ferolin::testing::NombreDeParametro);
+
+TEST_P(ScriptTransactionsInsideBeginTrans, CloseOnlyTheirOwnLevel) {
+  const char* script =
+      "BEGIN TRAN\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('N2')\rCOMMIT TRANSACTION";
+  cn.Execute("BEGIN TRANSACTION");
+  EXPECT_TRUE(cn.engine().InTransaction());
+  cn.Execute("ROLLBACK TRANSACTION");
+  cn.BeginTrans();
+  cn.Execute(script);
+  EXPECT_TRUE(cn.engine().InTransaction());
+  cn.RollbackTrans();
+  EXPECT_EQ(Count("MA_CUENTAS"), 3);
+  cn.BeginTrans();
+  cn.Execute(script);
+  cn.CommitTrans();
+  EXPECT_FALSE(cn.engine().InTransaction());
+  EXPECT_EQ(Count("MA_CUENTAS"), 4);
+  EXPECT_EQ(dbtest::ErrorOf([&] { cn.Execute("ROLLBACK TRANSACTION"); }), err::kCommandText);
+  EXPECT_EQ(cn.Errors().Item(0).nativeError, 3903);
 }
 
 }  // namespace

@@ -268,32 +268,6 @@ TEST_F(PgOdbc, AStatementLongerThanTheTimeOutIsCancelledAndTheConnectionGoesOn) 
   EXPECT_EQ(Scalar("SELECT 1"), "1");
 }
 
-TEST_F(PgOdbc, TransactionsCommitAndRollBack) {
-  cn.BeginTrans();
-  cn.Execute("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('1', 'A', 'deshecho')");
-  cn.RollbackTrans();
-  EXPECT_EQ(Scalar("SELECT count(*) FROM TA_MENU"), "0");
-
-  cn.BeginTrans();
-  cn.Execute("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('2', 'B', 'guardado')");
-  // The failed statement alone is undone; the transaction goes on.
-  Refused("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('2', 'B', 'repetido')");
-  cn.Execute("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('3', 'C', 'guardado')");
-  cn.CommitTrans();
-  EXPECT_EQ(Scalar("SELECT count(*) FROM TA_MENU WHERE Nombre = 'guardado'"), "2");
-  EXPECT_FALSE(cn.engine().InTransaction());
-}
-
-TEST_F(PgOdbc, AnUncommittedTransactionIsUndoneWhenTheConnectionCloses) {
-  {
-    Connection other;
-    other.Open(PgConnectionString());
-    other.BeginTrans();
-    other.Execute("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('9', 'X', 'perdido')");
-  }
-  EXPECT_EQ(Scalar("SELECT count(*) FROM TA_MENU"), "0");
-}
-
 TEST_F(PgOdbc, IsolationLevelReachesTheServer) {
   struct Case {
     int ado;
