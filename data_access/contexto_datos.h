@@ -50,6 +50,10 @@ class ContextoDatos {
   // Ends the program at once, without clean-up (a lost connection the operator
   // refuses to re-establish). Tests replace it.
   std::function<void()> terminarPrograma;
+  // While set, the error reports ask nothing: they log their line with this
+  // answer and return it (a series of reads that has already told the
+  // operator about its first failure).
+  std::optional<int> respuestaSinPreguntar;
 
   DB_Dll& gDB();
   DB_Dll& gDBEstadisticas();

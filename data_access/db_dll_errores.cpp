@@ -19,7 +19,9 @@ std::int16_t DB_Dll::TratamientoErrores(const outside::ErrorInfo& CodErr, int Bo
   const std::string titulo =
       CodErr.source + (Rutina ? " - " + *Rutina : "") + " Aviso al operador!!! - 5 ";
   if (CodErr.number == 0) return 0;
-  const int respuesta = contexto_.prompt.Message(mensaje, Botones, titulo);
+  const int respuesta = contexto_.respuestaSinPreguntar
+                            ? *contexto_.respuestaSinPreguntar
+                            : contexto_.prompt.Message(mensaje, Botones, titulo);
   if (respuesta != 0) {
     ArchivoRegistro(archivo).Escribir(
         LineaRegistro(Ahora(), Rutina, texto::Recortar(mensaje), respuesta));

@@ -35,7 +35,9 @@ std::int16_t ReporteError(ContextoDatos& contexto, const outside::ErrorInfo& Cod
   const std::string titulo =
       CodErr.source + (Rutina ? " - " + *Rutina : "") + " Aviso al operador!!! - 2 ";
   if (CodErr.number == 0) return 0;
-  const int respuesta = contexto.prompt.Message(mensaje, Botones, titulo);
+  const int respuesta = contexto.respuestaSinPreguntar
+                            ? *contexto.respuestaSinPreguntar
+                            : contexto.prompt.Message(mensaje, Botones, titulo);
   if (respuesta != 0) {
     archivo.Escribir(LineaRegistro(Ahora(), Rutina, texto::Recortar(mensaje), respuesta));
   }

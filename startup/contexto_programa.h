@@ -35,6 +35,12 @@ class ContextoPrograma : public ContextoDatos {
   std::string gTablaConfiguracion;
 
   ValoresConfiguracion configuracion;
+  // The start-up's series of configuration reads (LecturasDeArranque): open
+  // or not, and whether one of its reads has failed.
+  struct LecturasArranque {
+    bool abiertas = false;
+    bool fallida = false;
+  } lecturasArranque;
 
   // The program's help file, set by the start-up.
   std::string archivoAyuda;

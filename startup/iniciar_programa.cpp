@@ -70,6 +70,8 @@ bool ConexionAbierta(DB_Dll& db) {
 void ServiciosDelPrograma(ContextoPrograma& ctx, const std::string& carpeta) {
   auto& db = ctx.gDB();
   if (!db.gDBName.empty()) {
+    // The lookup service reads its keys as it is created.
+    LecturasDeArranque lecturas(ctx);
     ctx.tarvex.CarpetaPrograma = carpeta;
     db.gCnn().SetDefaultDatabase(db.gDBName);
     auto& consultas = ctx.servicioConsultas();

@@ -20,6 +20,23 @@ void GrabaCfgKV(ContextoPrograma& ctx, const std::string& Clave, const std::stri
                 const std::string& Grupo = "", bool Recortar = true);
 void CargarConfiguracion(ContextoPrograma& ctx, const std::string& carpetaPrograma);
 
+// The configuration reads of one start-up, while an object of this type lives
+// (the lookup service's keys and CargarConfiguracion): the first read that
+// fails is reported as any read of the store is; later failures are only
+// logged, and their keys take their defaults. A nested object joins the
+// series already open.
+class LecturasDeArranque {
+ public:
+  explicit LecturasDeArranque(ContextoPrograma& ctx);
+  ~LecturasDeArranque();
+  LecturasDeArranque(const LecturasDeArranque&) = delete;
+  LecturasDeArranque& operator=(const LecturasDeArranque&) = delete;
+
+ private:
+  ContextoPrograma& ctx_;
+  bool propia_;
+};
+
 // Statistics connection.
 void AbrirEstadisticas(ContextoPrograma& ctx);
 
