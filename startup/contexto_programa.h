@@ -45,6 +45,10 @@ class ContextoPrograma : public ContextoDatos {
   // The program's help file, set by the start-up.
   std::string archivoAyuda;
 
+  // An installed program's shared files (its skins), ending with a separator;
+  // "" when the program runs from its own folder. Set by main().
+  std::string carpetaCompartida;
+
   // Where IniciarPrograma takes the process command line from when the caller
   // gives none: the process arguments without the program path, joined by
   // blanks. Tests replace it.

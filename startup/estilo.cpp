@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QWidget>
 #include <stdexcept>
@@ -38,13 +39,27 @@ long ValorEstilo(const std::string& t) {
   return n ? static_cast<long>(*n) : 0;
 }
 
+namespace {
+
+// Skins in the program folder win; an installed program keeps its own in the
+// shared folder.
+std::string CarpetaBaseEstilos(const ContextoPrograma& ctx, const std::string& carpeta) {
+  if (ctx.carpetaCompartida.empty() ||
+      QFileInfo(QString::fromStdString(carpeta + "Styles")).isDir()) {
+    return carpeta;
+  }
+  return ctx.carpetaCompartida;
+}
+
+}  // namespace
+
 void AplicarEstilo(ContextoPrograma& ctx, QWidget& ventana) {
   const std::string carpeta = ctx.tarvex.utilidades().CarpetaConBarra(ctx.carpetaPrograma);
   const std::string seccion = texto::MayusculasUnicode(ctx.tarvex.sistema().UsuarioSistema()) +
                               "_" + texto::MayusculasUnicode(ctx.gDB().gDBName) + "Styles";
   const long valor = ValorEstilo(outside::LeerIni(RutaQuadrelIni(carpeta), seccion, "Styles", "4"));
   const EleccionEstilo eleccion = ElegirEstilo(valor);
-  const std::string ruta = carpeta + eleccion.archivo;
+  const std::string ruta = CarpetaBaseEstilos(ctx, carpeta) + eleccion.archivo;
 
   QFile archivo(QString::fromStdString(ruta));
   if (!archivo.open(QIODevice::ReadOnly | QIODevice::Text)) {

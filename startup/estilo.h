@@ -1,7 +1,8 @@
 #pragma once
-// Window skins: Qt style sheets in the program's Styles/ folder, one per skin
-// of the suite, chosen per operating-system user and database in the local
-// settings file (key "Styles" of section <USER>_<DATABASE>Styles).
+// Window skins: Qt style sheets in the program's Styles/ folder (an installed
+// program without one reads its shared folder's), one per skin of the suite,
+// chosen per operating-system user and database in the local settings file
+// (key "Styles" of section <USER>_<DATABASE>Styles).
 
 #include <cstdint>
 #include <string>

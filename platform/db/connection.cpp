@@ -32,14 +32,6 @@ std::string Key(const ConnectionKeys& keys, std::initializer_list<const char*> n
   return {};
 }
 
-// Local databases live in <program folder>/datos/ unless FEROLIN_DATOS names
-// another folder.
-std::filesystem::path DataFolder() {
-  const std::string env = os::GetEnv("FEROLIN_DATOS");
-  if (!env.empty()) return std::filesystem::path(env);
-  return std::filesystem::path(os::ProgramFolder()) / "datos";
-}
-
 [[noreturn]] void Raise(long number, const std::string& description) {
   throw DbError(number, description, kSource);
 }
@@ -87,7 +79,7 @@ struct Connection::Impl {
           database == "..") {
         FailOpen("42000", 4060, "Cannot open database \"" + database + "\": not a database name.");
       }
-      const std::filesystem::path file = DataFolder() / (database + ".db");
+      const std::filesystem::path file = os::DataFolder() / (database + ".db");
       if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
         FailOpen("42000", 4060,
                  "Cannot open database \"" + database + "\": the file " + file.string() +

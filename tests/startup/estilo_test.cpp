@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QToolBar>
 #include <QWidget>
@@ -24,19 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped style sheets: Styles/ of the source tree, found upwards from
-// the test executable's folder (the build folder lies inside the tree).
-fs::path CarpetaEstilos() {
-  for (fs::path p = QCoreApplication::applicationDirPath().toStdString(); !p.empty();
-       p = p.parent_path()) {
-    if (fs::exists(p / "Styles" / "Vista.qss") && fs::exists(p / "startup")) return p / "Styles";
-    if (p == p.parent_path()) break;
-  }
-  return "Styles";
-}
-
+// The shipped style sheets.
 const fs::path& Estilos() {
-  static const fs::path carpeta = CarpetaEstilos();
+  static const fs::path carpeta = FEROLIN_STYLES_DIR;
   return carpeta;
 }
 
@@ -100,6 +89,28 @@ TEST(AplicarEstilo, SinArchivoDeEstiloFallaAlLlamador) {
   QWidget w;
   EXPECT_THROW(AplicarEstilo(pr.ctx, w), std::runtime_error);
   EXPECT_TRUE(w.styleSheet().isEmpty());
+}
+
+TEST(AplicarEstilo, LaCarpetaDelProgramaPrimaSobreLaCompartida) {
+  Programa pr;
+  testing::TempFolder compartida;
+  fs::create_directories(compartida.path() / "Styles");
+  const std::string propia = "QWidget { color: red; }";
+  std::ofstream(compartida.path() / "Styles" / "iTunes.qss") << propia;
+  pr.ctx.carpetaCompartida = compartida.withSlash();
+  QWidget w;
+  AplicarEstilo(pr.ctx, w);
+  EXPECT_EQ(w.styleSheet().toStdString(), Leer(Estilos() / "iTunes.qss"));
+
+  // An installed program keeps no skins in its own folder.
+  fs::remove_all(pr.carpeta.path() / "Styles");
+  AplicarEstilo(pr.ctx, w);
+  EXPECT_EQ(w.styleSheet().toStdString(), propia);
+  EXPECT_EQ(w.property(kPropiedadEstilo).toString(), "Styles/iTunes.qss");
+
+  pr.ctx.carpetaCompartida.clear();
+  QWidget sinEstilos;
+  EXPECT_THROW(AplicarEstilo(pr.ctx, sinEstilos), std::runtime_error);
 }
 
 TEST(AplicarIconoYBarras, EstiloDeLasBarrasConocidas) {
