@@ -1,17 +1,17 @@
-// Starts Ferolin: the program context, the connection dialog and the main
-// window, whose load runs the start-up and ends the program without a
-// connection.
-//
-// Hidden option for setting up a demo: "ferolin --crear-demo <folder>" creates
-// <folder>/DEMO.db and <folder>/KV_ESTADISTICAS.db with the demo data.
+// Starts Ferolin: the command line, the program folder, the program context,
+// the connection dialog and the main window, whose load runs the start-up and
+// ends the program without a connection.
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/opciones.h"
 #include "connection_dialog/dialogo_conexion_qt.h"
 #include "main_window/frm_ferolin.h"
 #include "platform/os/environment.h"
@@ -21,20 +21,18 @@
 
 namespace {
 
-int CrearDemo(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "Uso: ferolin --crear-demo <carpeta de datos>\n";
-    return 2;
-  }
+constexpr int kSalidaError = 1;
+constexpr int kSalidaUso = 2;
+
+// Creates (or replaces) the demo databases in a folder the caller names.
+int CrearDemo(const std::string& carpeta) {
   try {
-    const std::filesystem::path datos = argv[2];
-    std::filesystem::create_directories(datos);
-    ferolin::schema::CrearDemo(datos);
+    ferolin::schema::CrearDemo(carpeta);
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "No se pudo crear la base de demostración en " << argv[2] << ": " << e.what()
+    std::cerr << "No se pudo crear la base de demostración en " << carpeta << ": " << e.what()
               << "\n";
-    return 1;
+    return kSalidaError;
   }
 }
 
@@ -49,27 +47,82 @@ bool HayPantalla() {
 #endif
 }
 
-}  // namespace
+// The program folder must exist before anything is written there: an
+// installed program creates the user's on its first run.
+bool PrepararCarpetaPrograma() {
+  const std::string carpeta = ferolin::os::ProgramFolder();
+  const std::string error = carpeta.empty() ? std::string(
+                                                  "No se puede determinar la carpeta del "
+                                                  "programa: defina HOME o FEROLIN_CARPETA.")
+                                            : ferolin::os::EnsureFolder(carpeta);
+  if (error.empty()) return true;
+  std::cerr << error << "\n";
+  return false;
+}
 
-int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--crear-demo") return CrearDemo(argc, argv);
-  if (!HayPantalla()) {
-    std::cerr << "Ferolin necesita una pantalla: no hay DISPLAY ni WAYLAND_DISPLAY.\n"
-                 "Ejecútelo en una sesión gráfica, bajo Xvfb (xvfb-run -a ...), o con\n"
-                 "QT_QPA_PLATFORM=offscreen para probarlo sin ventana visible.\n";
-    return 2;
+// The demo databases are made once; later runs keep what the operator saved.
+bool PrepararDemo() {
+  const std::filesystem::path datos = ferolin::os::DataFolder();
+  try {
+    ferolin::schema::CompletarDemo(datos);
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << "No se pudo crear la base de demostración en " << datos.string() << ": "
+              << e.what() << "\n";
+    return false;
   }
+}
 
+int Ejecutar(int argc, char** argv, bool demo) {
   QApplication app(argc, argv);
+  QApplication::setDesktopFileName(QStringLiteral("ferolin"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("ferolin"), QIcon(QStringLiteral(":/ferolin.png"))));
   ferolin::ui::QtOperatorPrompt prompt;
   ferolin::ContextoPrograma ctx(prompt, ferolin::os::ProgramFolder(),
                                 ferolin::os::ExecutableName());
+  ctx.carpetaCompartida = ferolin::os::InstalledDataFolder();
+  if (demo) ctx.lineaComandoProceso = [] { return std::string(ferolin::app::kLineaDemo); };
   ferolin::DialogoConexionQt dialogoConexion(ctx);
 
   ferolin::Frm_Ferolin ventana(ctx);
   prompt.SetParent(&ventana);
   // Without a connection the program ends here, without a window.
-  if (!ventana.Form_Load()) return 1;
+  if (!ventana.Form_Load()) return kSalidaError;
   ventana.show();
   return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using ferolin::app::Accion;
+  const ferolin::app::Orden orden =
+      ferolin::app::LeerOrden(std::vector<std::string>(argv + 1, argv + argc));
+  switch (orden.accion) {
+    case Accion::Version:
+      std::cout << ferolin::app::TextoVersion() << "\n";
+      return 0;
+    case Accion::Ayuda:
+      std::cout << ferolin::app::TextoAyuda();
+      return 0;
+    case Accion::Error:
+      std::cerr << orden.argumento << "\n";
+      return kSalidaUso;
+    case Accion::CrearDemo:
+      return CrearDemo(orden.argumento);
+    case Accion::Iniciar:
+    case Accion::Demo:
+      break;
+  }
+  if (!HayPantalla()) {
+    std::cerr << "Ferolin necesita una pantalla: no hay DISPLAY ni WAYLAND_DISPLAY.\n"
+                 "Ejecútelo en una sesión gráfica, bajo Xvfb (xvfb-run -a ...), o con\n"
+                 "QT_QPA_PLATFORM=offscreen para probarlo sin ventana visible.\n";
+    return kSalidaUso;
+  }
+  if (!PrepararCarpetaPrograma()) return kSalidaError;
+  const bool demo = orden.accion == Accion::Demo;
+  if (demo && !PrepararDemo()) return kSalidaError;
+  return Ejecutar(argc, argv, demo);
 }

@@ -82,32 +82,46 @@ void CargarDatosDemo(const fs::path& file, Base base) {
   EjecutarScript(db.get(), Demo(base), file);
 }
 
+namespace {
+
+constexpr std::pair<const char*, Base> kBasesDemo[] = {{"DEMO.db", Base::Principal},
+                                                       {"KV_ESTADISTICAS.db", Base::Estadisticas}};
+
+void CrearBaseDemo(const fs::path& datos, const char* nombre, Base base) {
+  // Built beside the final name and moved over it, so a failure leaves the
+  // earlier demo in place.
+  fs::path destino = datos / nombre;
+  fs::path provisorio = datos / (std::string(nombre) + ".nuevo");
+  BorrarSiExiste(provisorio);
+  try {
+    CrearBaseSqlite(provisorio, base);
+    CargarDatosDemo(provisorio, base);
+  } catch (...) {
+    BorrarSiExiste(provisorio);
+    throw;
+  }
+  BorrarSiExiste(fs::path(destino.string() + "-journal"));
+  fs::rename(provisorio, destino);
+}
+
+}  // namespace
+
 void CrearDemo(const fs::path& datos) {
   fs::create_directories(datos);
-  const std::pair<const char*, Base> bases[] = {{"DEMO.db", Base::Principal},
-                                                {"KV_ESTADISTICAS.db", Base::Estadisticas}};
-  for (const auto& [nombre, base] : bases) {
-    // Built beside the final name and moved over it, so a failure leaves the
-    // earlier demo in place.
-    fs::path destino = datos / nombre;
-    fs::path provisorio = datos / (std::string(nombre) + ".nuevo");
-    BorrarSiExiste(provisorio);
-    try {
-      CrearBaseSqlite(provisorio, base);
-      CargarDatosDemo(provisorio, base);
-    } catch (...) {
-      BorrarSiExiste(provisorio);
-      throw;
-    }
-    BorrarSiExiste(fs::path(destino.string() + "-journal"));
-    fs::rename(provisorio, destino);
+  for (const auto& [nombre, base] : kBasesDemo) CrearBaseDemo(datos, nombre, base);
+}
+
+void CompletarDemo(const fs::path& datos) {
+  fs::create_directories(datos);
+  for (const auto& [nombre, base] : kBasesDemo) {
+    if (!fs::exists(datos / nombre)) CrearBaseDemo(datos, nombre, base);
   }
 }
 
 std::string DdlPostgres(Base base) {
   return std::string(Texto("postgres/comun.sql")) +
-         std::string(
-             Texto(base == Base::Principal ? "postgres/principal.sql" : "postgres/estadisticas.sql"));
+         std::string(Texto(base == Base::Principal ? "postgres/principal.sql"
+                                                   : "postgres/estadisticas.sql"));
 }
 
 }  // namespace ferolin::schema

@@ -18,6 +18,8 @@ void CargarDatosDemo(const std::filesystem::path& file, Base base);
 // Creates <datos>/DEMO.db and <datos>/KV_ESTADISTICAS.db with the demo data,
 // replacing any earlier ones.
 void CrearDemo(const std::filesystem::path& datos);
+// The same for whichever of the two is missing; an existing one is kept.
+void CompletarDemo(const std::filesystem::path& datos);
 
 // DDL text for a PostgreSQL database of that kind.
 std::string DdlPostgres(Base base);

@@ -30,4 +30,4 @@ fi
 echo "Starting Ferolin on the demo database (user SUPERVISOR)."
 echo "Type an account code (for example 11030005), Enter, a comment, Enter; F10 saves (GRABAR), F4 closes."
 cd "$build/app"
-exec "$exe" "@server=SQLITE; @dbname= DEMO; @usuario= supervisor; @Password= ; @ParametroAdicional=; @Caja=1;mirk@"
+exec "$exe" --demo

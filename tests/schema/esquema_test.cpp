@@ -252,6 +252,20 @@ TEST(Demo, CrearDemoReemplazaLaAnterior) {
   EXPECT_FALSE(std::filesystem::exists(datos / "DEMO.db.nuevo"));
 }
 
+TEST(Demo, CompletarDemoCreaSoloLaQueFalta) {
+  TempFolder tmp;
+  auto datos = tmp.path() / "datos";
+  CompletarDemo(datos);
+  EXPECT_GT(std::filesystem::file_size(datos / "DEMO.db"), 10000u);
+  EXPECT_GT(std::filesystem::file_size(datos / "KV_ESTADISTICAS.db"), 10000u);
+
+  { std::ofstream(datos / "DEMO.db", std::ios::trunc) << "la del operador"; }
+  std::filesystem::remove(datos / "KV_ESTADISTICAS.db");
+  CompletarDemo(datos);
+  EXPECT_EQ(std::filesystem::file_size(datos / "DEMO.db"), 15u);
+  EXPECT_GT(std::filesystem::file_size(datos / "KV_ESTADISTICAS.db"), 10000u);
+}
+
 TEST(TestDatabaseFixture, ApuntaFeroLinDatosYLoRestaura) {
   setenv("FEROLIN_DATOS", "/antes", 1);
   {
