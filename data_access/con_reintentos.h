@@ -23,7 +23,7 @@ inline constexpr long kObjetoNoEstablecido = 91;
 }  // namespace err_programa
 
 inline outside::ErrorInfo ErrorDe(const db::DbError& e) {
-  return {e.number(), e.description(), e.source()};
+  return {e.number(), e.description(), e.source(), e.statement()};
 }
 
 inline outside::ErrorInfo ErrorDe(const std::exception& e) {

@@ -27,21 +27,29 @@ std::string CarpetaRegistro(ContextoDatos& contexto) {
 
 }  // namespace
 
-std::int16_t ReporteError(ContextoDatos& contexto, const outside::ErrorInfo& CodErr, int Botones,
-                          const std::optional<std::string>& Rutina) {
-  ArchivoRegistro archivo(CarpetaRegistro(contexto) + "KVERR.LOG");
+std::int16_t Reportar(ContextoDatos& contexto, const outside::ErrorInfo& CodErr, int Botones,
+                      const std::optional<std::string>& Rutina, char marca,
+                      const std::function<void(const std::string&)>& registrar) {
   const std::string mensaje = "Ha ocurrido el Siguiente Error (" + std::to_string(CodErr.number) +
                               ") " + texto::Recortar(CodErr.description);
   const std::string titulo =
-      CodErr.source + (Rutina ? " - " + *Rutina : "") + " Aviso al operador!!! - 2 ";
+      CodErr.source + (Rutina ? " - " + *Rutina : "") + " Aviso al operador!!! - " + marca + " ";
   if (CodErr.number == 0) return 0;
   const int respuesta = contexto.respuestaSinPreguntar
                             ? *contexto.respuestaSinPreguntar
                             : contexto.prompt.Message(mensaje, Botones, titulo);
   if (respuesta != 0) {
-    archivo.Escribir(LineaRegistro(Ahora(), Rutina, texto::Recortar(mensaje), respuesta));
+    registrar(
+        LineaRegistro(Ahora(), Rutina, texto::Recortar(mensaje), respuesta, CodErr.statement));
   }
   return static_cast<std::int16_t>(respuesta);
+}
+
+std::int16_t ReporteError(ContextoDatos& contexto, const outside::ErrorInfo& CodErr, int Botones,
+                          const std::optional<std::string>& Rutina) {
+  ArchivoRegistro archivo(CarpetaRegistro(contexto) + "KVERR.LOG");
+  return Reportar(contexto, CodErr, Botones, Rutina, '2',
+                  [&](const std::string& linea) { archivo.Escribir(linea); });
 }
 
 void GrabarErrorTabla(ContextoDatos& contexto, const std::string& sentencia,

@@ -26,11 +26,16 @@ std::string PalabraRespuesta(int respuesta) {
 }
 
 std::string LineaRegistro(const std::tm& momento, const std::optional<std::string>& rutina,
-                          const std::string& mensaje, int respuesta) {
+                          const std::string& mensaje, int respuesta, const std::string& sentencia) {
   char fecha[32];
   std::strftime(fecha, sizeof fecha, "%m-%d-%Y %H:%M:%S", &momento);
   const std::string parteRutina = rutina ? "- " + *rutina : "";
-  return std::string(fecha) + " Rutina: " + parteRutina + " Mensaje " + mensaje +
+  // One report is one line, whatever the server's message or the statement hold.
+  std::string texto = mensaje + (sentencia.empty() ? "" : " [" + sentencia + "]");
+  for (char& c : texto) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return std::string(fecha) + " Rutina: " + parteRutina + " Mensaje " + texto +
          " Respondió : " + PalabraRespuesta(respuesta);
 }
 

@@ -12,9 +12,12 @@ namespace ferolin {
 std::string PalabraRespuesta(int respuesta);
 
 // "mm-dd-yyyy hh:mm:ss Rutina: - X Mensaje <mensaje> Respondió : <palabra>",
-// without the line end.
+// without the line end. A statement that failed follows the message as
+// " [<sentencia>]". Control characters (line breaks of a server's message or
+// of a statement) become blanks, so that a report is one line.
 std::string LineaRegistro(const std::tm& momento, const std::optional<std::string>& rutina,
-                          const std::string& mensaje, int respuesta);
+                          const std::string& mensaje, int respuesta,
+                          const std::string& sentencia = "");
 
 // "dd/mm/yy hh:mm", the suite's date-and-time format.
 std::string FechaHoraCorta(const std::tm& momento);

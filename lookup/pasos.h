@@ -17,7 +17,7 @@ inline constexpr long kErrorSinNumero = 5;
 
 inline outside::ErrorInfo InfoDe(const std::exception& e, const std::string& fuente) {
   if (auto* db = dynamic_cast<const db::DbError*>(&e))
-    return {db->number(), db->description(), db->source()};
+    return {db->number(), db->description(), db->source(), db->statement()};
   return {kErrorSinNumero, e.what(), fuente};
 }
 

@@ -12,7 +12,7 @@ outside::ErrorInfo ErrorActual() {
   try {
     throw;
   } catch (const db::DbError& e) {
-    return {e.number(), e.description(), e.source()};
+    return {e.number(), e.description(), e.source(), e.statement()};
   } catch (const os::TextFileError& e) {
     return {75, e.what(), "Ferolin"};  // path or file access error
   } catch (const std::invalid_argument& e) {

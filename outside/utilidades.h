@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/db/recordset.h"
 
@@ -15,11 +16,17 @@ class OperatorPrompt;
 
 namespace ferolin::outside {
 
-// A caught failure as the handlers hand it on.
+// A caught failure as the handlers hand it on. The statement that failed
+// is for the error logs only; the operator is shown the description.
 struct ErrorInfo {
+  ErrorInfo() = default;
+  ErrorInfo(long n, std::string d, std::string s, std::string st = "")
+      : number(n), description(std::move(d)), source(std::move(s)), statement(std::move(st)) {}
+
   long number = 0;
   std::string description;
   std::string source;
+  std::string statement;
 };
 
 class Utilidades {

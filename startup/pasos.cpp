@@ -8,7 +8,7 @@ namespace ferolin::pasos {
 
 outside::ErrorInfo InfoDe(const std::exception& e) {
   if (const auto* db = dynamic_cast<const db::DbError*>(&e)) {
-    return {db->number(), db->description(), db->source()};
+    return {db->number(), db->description(), db->source(), db->statement()};
   }
   // Not a database failure: an invalid argument or value reached a step
   // (the platform's "invalid procedure call").

@@ -8,6 +8,7 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/engine.h"
+#include "platform/db/error_conditions.h"
 #include "platform/db/odbc/odbc_engine.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite/sqlite_engine.h"
@@ -47,14 +48,15 @@ struct Connection::Impl {
   int isolationLevel = isolation::kReadCommitted;
   ProviderErrors errors;
 
-  // Raises the engine's failure as the client's error, keeping its diagnostics.
-  [[noreturn]] void Fail(const EngineFailure& f) {
+  // Raises the engine's failure as the client's error, keeping its diagnostics
+  // and the statement that failed.
+  [[noreturn]] void Fail(const EngineFailure& f, const std::string& statement = "") {
     for (const ProviderError& e : f.diagnostics) errors.Add(e);
     const long number = f.connectionLost ? err::kUnspecified : f.number;
     std::string description =
         f.diagnostics.empty() ? "Unspecified error" : f.diagnostics.front().description;
     throw DbError(number, std::move(description),
-                  f.diagnostics.empty() ? kSource : f.diagnostics.front().source);
+                  f.diagnostics.empty() ? kSource : f.diagnostics.front().source, statement);
   }
 
   // A connection-level failure found by the client itself (no engine yet).
@@ -72,16 +74,18 @@ struct Connection::Impl {
       if (Upper(server) != "SQLITE") return odbc::OpenOdbcEngine(keys, user, password);
       const std::string database = Key(keys, {"database", "initial catalog"});
       if (database.empty()) {
-        FailOpen("42000", 4060, "Cannot open the database: the connection names no database.");
+        FailOpen("42000", native::kCannotOpenDatabase,
+                 "Cannot open the database: the connection names no database.");
       }
       // A database name, not a path: it must not reach outside the data folder.
       if (database.find_first_of("/\\") != std::string::npos || database == "." ||
           database == "..") {
-        FailOpen("42000", 4060, "Cannot open database \"" + database + "\": not a database name.");
+        FailOpen("42000", native::kCannotOpenDatabase,
+                 "Cannot open database \"" + database + "\": not a database name.");
       }
       const std::filesystem::path file = os::DataFolder() / (database + ".db");
       if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
-        FailOpen("42000", 4060,
+        FailOpen("42000", native::kCannotOpenDatabase,
                  "Cannot open database \"" + database + "\": the file " + file.string() +
                      " does not exist.");
       }
@@ -120,7 +124,7 @@ struct Connection::Impl {
 
   // fromScript: the statement form (BEGIN TRANSACTION ... in a batch), which
   // fails as the server's statement does; otherwise the connection method.
-  void Transaction(Tx tx, bool fromScript) {
+  void Transaction(Tx tx, bool fromScript, const std::string& statement = "") {
     try {
       const int level = Level();
       if (tx == Tx::Begin) {
@@ -134,14 +138,11 @@ struct Connection::Impl {
       }
       if (level == 0) {
         if (!fromScript) Raise(err::kNoTransaction, "No transaction is active.");
-        const bool commit = tx == Tx::Commit;
+        const ConditionInfo& c = Describe(tx == Tx::Commit ? Condition::CommitWithoutBegin
+                                                           : Condition::RollbackWithoutBegin);
         EngineFailure f;
-        f.number = err::kCommandText;
-        f.diagnostics.push_back(ProviderError{
-            "25000", err::kCommandText, commit ? 3902 : 3903,
-            commit ? "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."
-                   : "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.",
-            kSource});
+        f.number = c.number;
+        f.diagnostics.push_back(ProviderErrorOf(c, 0, "", kSource));
         throw EngineError(std::move(f));
       }
       if (tx == Tx::Rollback) {
@@ -154,7 +155,7 @@ struct Connection::Impl {
         tranCount = level - 1;
       }
     } catch (const EngineError& e) {
-      Fail(e.failure());
+      Fail(e.failure(), statement);
     }
   }
 
@@ -244,7 +245,7 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql, long* rec
     }
     if (const auto tx = impl_->TransactionStatement(statement)) {
       if (recordsAffected) *recordsAffected = affected;
-      impl_->Transaction(*tx, true);
+      impl_->Transaction(*tx, true, statement);
       continue;
     }
     StatementResult r;
@@ -252,7 +253,7 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql, long* rec
       r = engine.Execute(statement, seconds);
     } catch (const EngineError& e) {
       if (recordsAffected) *recordsAffected = affected;
-      impl_->Fail(e.failure());
+      impl_->Fail(e.failure(), statement);
     }
     if (r.recordsAffected >= 0) affected = std::max(0L, affected) + r.recordsAffected;
     if (r.returnsRows) rows = std::move(r);

@@ -31,11 +31,23 @@ inline constexpr long kProviderNotFound = 3706;
 inline constexpr long kNotSupported = 3251;  // the object cannot do what was asked
 }  // namespace err
 
-// SQL Server's native numbers, reported by every engine for these conditions.
+// SQL Server's native numbers, reported by every engine for these conditions
+// (error_conditions.h maps each engine's own codes onto them).
 namespace native {
-inline constexpr long kDuplicateKey = 2627;
-inline constexpr long kConstraintConflict = 547;
-inline constexpr long kValueTooLong = 8152;
+inline constexpr long kDuplicateKey = 2627;       // PRIMARY KEY or UNIQUE constraint
+inline constexpr long kDuplicateIndexKey = 2601;  // unique index
+inline constexpr long kConstraintConflict = 547;  // FOREIGN KEY or CHECK constraint
+inline constexpr long kNullNotAllowed = 515;      // NULL in a NOT NULL column
+inline constexpr long kValueTooLong = 8152;       // string or binary data would be truncated
+inline constexpr long kObjectNotFound = 208;      // invalid object name
+inline constexpr long kColumnNotFound = 207;      // invalid column name
+inline constexpr long kSyntax = 102;              // incorrect syntax
+inline constexpr long kConversionFailed = 245;    // a value that does not convert
+inline constexpr long kLockTimeout = 1222;        // lock request time-out
+inline constexpr long kCommitWithoutBegin = 3902;
+inline constexpr long kRollbackWithoutBegin = 3903;
+inline constexpr long kCannotOpenDatabase = 4060;
+inline constexpr long kOutputWithTriggers = 334;  // OUTPUT refused on a table with triggers
 }  // namespace native
 
 struct ProviderError {
@@ -65,22 +77,29 @@ class ProviderErrors {
 };
 
 // Raised by every failing client operation. number() is one of err::*, or the
-// number of the first provider error for a failed statement.
+// number of the first provider error for a failed statement. The description
+// is the provider's alone, fit to show; the statement that failed travels
+// apart, for the logs.
 class DbError : public std::runtime_error {
  public:
-  DbError(long number, std::string description, std::string source = "Ferolin.Db")
+  DbError(long number, std::string description, std::string source = "Ferolin.Db",
+          std::string statement = "")
       : std::runtime_error(description),
         number_(number),
         description_(std::move(description)),
-        source_(std::move(source)) {}
+        source_(std::move(source)),
+        statement_(std::move(statement)) {}
   long number() const { return number_; }
   const std::string& description() const { return description_; }
   const std::string& source() const { return source_; }
+  // The statement as the engine ran it, "" when the failure was not a statement's.
+  const std::string& statement() const { return statement_; }
 
  private:
   long number_;
   std::string description_;
   std::string source_;
+  std::string statement_;
 };
 
 }  // namespace ferolin::db

@@ -172,10 +172,11 @@ struct Recordset::Impl {
     try {
       stored = connection->Execute(statement(output, returning));
     } catch (const DbError&) {
-      // SQL Server refuses OUTPUT on a table with triggers (error 334): the
-      // row is then written without reading it back.
+      // SQL Server refuses OUTPUT on a table with triggers: the row is then
+      // written without reading it back.
       const ProviderErrors& e = connection->Errors();
-      if (output.empty() || e.Empty() || e.Item(0).nativeError != 334) throw;
+      if (output.empty() || e.Empty() || e.Item(0).nativeError != native::kOutputWithTriggers)
+        throw;
       stored = connection->Execute(statement("", ""));
     }
     std::vector<Value> row = edit->values;

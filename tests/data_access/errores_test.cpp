@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <regex>
 
+#include "data_access/con_reintentos.h"
 #include "data_access/error_report.h"
+#include "data_access/texto.h"
 #include "platform/os/codepage.h"
 #include "tests/data_access/apoyo.h"
+#include "tests/support/motor.h"
 #include "tests/support/test_database.h"
 
 namespace ferolin::testing {
@@ -149,19 +152,90 @@ TEST(ReporteError, IgnoraArchivoErroresYElErrorCero) {
   EXPECT_FALSE(std::filesystem::exists(e.carpeta.file("propio.log")));
 }
 
-TEST(GrabarErrorTabla, AgregaUnaFilaOSeCallaSinTabla) {
-  TestDatabase base;
+// The statement that failed is written into the log line, after the
+// message, on the same line; the operator's box shows the message alone.
+TEST(Reportes, LaSentenciaVaAlRegistroYNoAlMensaje) {
+  Entorno e;
+  TempFolder tmp;
+  Variable temp("TEMP", "x"), vtmp("TMP", tmp.path().string());
+  const outside::ErrorInfo error{db::err::kCommandText, "unrecognized token: \"'10\"",
+                                 "Ferolin.Db.SQLite",
+                                 "SELECT *\r\nFROM MA_CUENTAS WHERE CODIGO = '10\t'"};
+  const std::string texto =
+      "Ha ocurrido el Siguiente Error (-2147217900) unrecognized token: "
+      "\"'10\"";
+  const std::string registrado =
+      " Rutina: - R Mensaje " + texto +
+      " [SELECT *  FROM MA_CUENTAS WHERE CODIGO = '10 '] Respondió : Ignorar";
+  e.prompt.Answer(5).Answer(5);
+  e.ctx.gDB().TratamientoErrores(error, 18, std::string("R"));
+  ReporteError(e.ctx, error, 18, std::string("R"));
+  ASSERT_EQ(e.prompt.prompts().size(), 2u);
+  for (const std::string& archivo :
+       {e.carpeta.file("KVERR.LOG").string(), tmp.file("KVERR.LOG").string()}) {
+    const auto lineas = os::ReadTextLines(archivo);
+    ASSERT_EQ(lineas.size(), 1u) << archivo;
+    EXPECT_EQ(lineas[0].substr(19), registrado) << archivo;
+  }
+  for (const auto& p : e.prompt.prompts()) EXPECT_EQ(p.text, texto);
+}
+
+// gDB opened on the engine's test database, as the start-up opens it.
+class ErroresEnCadaMotor : public EnCadaMotor {
+ protected:
+  ErroresEnCadaMotor() {
+    db.gServidor = base->servidor();
+    db.gDBName = base->baseDeDatos();
+    db.gUsuario = base->usuario();
+    db.gUserPassWord = base->clave();
+    db.OpenServerADODB(false, 3, "", false);
+  }
   Entorno e;
   DB_Dll& db = e.ctx.gDB();
-  db.gServidor = "SQLITE";
-  db.gDBName = "TEST";
-  db.gUsuario = "sa";
-  db.OpenServerADODB(false, 3, "", false);
+};
+FEROLIN_EN_CADA_MOTOR(ErroresEnCadaMotor);
+
+// A statement the server refuses: the operator reads the server's
+// description, the error log gets the statement as well.
+TEST_P(ErroresEnCadaMotor, ElOperadorLeeLaDescripcionYElRegistroLaSentencia) {
+  ASSERT_TRUE(db.gOpenFlag);
+  TempFolder tmp;
+  Variable temp("TEMP", "x"), vtmp("TMP", tmp.path().string());
+  std::string sql = "SELECT * FROM MA_CUENTAS WHERE CODIGO = 'x";
+  db::Recordset rs;
+  e.prompt.Answer(ui::answer::kAbort);
+  db.AbrirRecordset(sql, rs);
+  ASSERT_EQ(e.prompt.prompts().size(), 1u);
+  ASSERT_FALSE(db.gCnn().Errors().Empty());
+  const std::string descripcion = db.gCnn().Errors().Item(0).description;
+  const std::string texto = e.prompt.prompts()[0].text;
+  EXPECT_EQ(texto, "Ha ocurrido el Siguiente Error (-2147217900) " + texto::Recortar(descripcion));
+  EXPECT_EQ(texto.find("MA_CUENTAS"), std::string::npos) << texto;
+  auto lineas = os::ReadTextLines(e.carpeta.file("KVERR.LOG").string());
+  ASSERT_EQ(lineas.size(), 1u);
+  EXPECT_NE(lineas[0].find(" [" + sql + "] Respondió : Abortar"), std::string::npos) << lineas[0];
+
+  // The program-wide report, given the same failure.
+  try {
+    db.gCnn().Execute(sql);
+    ADD_FAILURE() << "accepted";
+  } catch (const db::DbError& falla) {
+    e.prompt.Answer(ui::answer::kAbort);
+    ReporteError(e.ctx, ErrorDe(falla), 18, std::string("Lista"));
+  }
+  ASSERT_EQ(e.prompt.prompts().size(), 2u);
+  EXPECT_EQ(e.prompt.prompts()[1].text, texto);
+  lineas = os::ReadTextLines(tmp.file("KVERR.LOG").string());
+  ASSERT_EQ(lineas.size(), 1u);
+  EXPECT_NE(lineas[0].find(" [" + sql + "] Respondió : Abortar"), std::string::npos) << lineas[0];
+}
+
+TEST_P(ErroresEnCadaMotor, GrabarErrorTablaAgregaUnaFilaOSeCallaSinTabla) {
   ASSERT_TRUE(db.gOpenFlag);
   const std::string larga(300, 'd');
   GrabarErrorTabla(e.ctx, "INSERT INTO X VALUES (1)", "ferolin", 2627, larga);
   const auto filas =
-      base.query("SELECT Proceso, Fecha, Error, Descripcion, sql, PC, Usuario FROM AUX_ERR");
+      base->query("SELECT Proceso, Fecha, Error, Descripcion, sql, PC, Usuario FROM AUX_ERR");
   ASSERT_EQ(filas.size(), 1u);
   EXPECT_EQ(filas[0][0], "ferolin");
   EXPECT_TRUE(std::regex_match(*filas[0][1], std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d)")))
@@ -170,11 +244,14 @@ TEST(GrabarErrorTabla, AgregaUnaFilaOSeCallaSinTabla) {
   EXPECT_EQ(filas[0][3]->size(), 250u);
   EXPECT_EQ(filas[0][4], "INSERT INTO X VALUES (1)");
   EXPECT_EQ(filas[0][5], e.ctx.tarvex.sistema().NombreEquipo());
-  EXPECT_EQ(filas[0][6], "sa");
+  EXPECT_EQ(filas[0][6], base->usuario());
 
-  base.exec("DROP TABLE AUX_ERR;");
+  // Without the table nothing is recorded and nothing is said.
+  base->exec("ALTER TABLE AUX_ERR RENAME TO AUX_ERR_APARTE");
   GrabarErrorTabla(e.ctx, "X", "ferolin", 1, "d");
+  base->exec("ALTER TABLE AUX_ERR_APARTE RENAME TO AUX_ERR");
   EXPECT_TRUE(e.prompt.prompts().empty());
+  EXPECT_EQ(base->scalar("SELECT COUNT(*) FROM AUX_ERR"), "1");
 }
 
 }  // namespace

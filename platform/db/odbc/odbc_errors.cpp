@@ -1,70 +1,79 @@
 #include "platform/db/odbc/odbc_errors.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "platform/db/error_conditions.h"
+
 namespace ferolin::db::odbc {
 namespace {
 
-struct Meaning {
-  long number;
-  long native;  // 0: keep the driver's
+using C = Condition;
+
+// SQLSTATEs of the servers the engine meets (ODBC's own, PostgreSQL's) onto
+// the program's conditions. A two-character state stands for its class; the
+// first match decides.
+struct StateRule {
+  const char* state;
+  Condition condition;
 };
 
-// SQL Server's numbers for the same conditions, so the program reacts alike.
-Meaning FromSqlState(const std::string& s, long fallback) {
-  if (s == "23505") return {err::kIntegrity, native::kDuplicateKey};
-  if (s == "23503" || s == "23514") return {err::kIntegrity, native::kConstraintConflict};
-  if (s == "23502") return {err::kIntegrity, 515};  // null in a NOT NULL column
-  if (s.rfind("23", 0) == 0) return {err::kIntegrity, 0};
-  if (s == "22001") return {err::kDataOverflow, native::kValueTooLong};
-  if (s == "57014" || s == "HYT00" || s == "HYT01") return {err::kTimeout, 0};
-  if (s == "42P01" || s == "42S02") return {err::kObjectNotFound, 208};
-  if (s == "42703" || s == "42S22") return {err::kCommandText, 207};
-  if (IsConnectionLostState(s)) return {err::kUnspecified, 0};
-  if (s.rfind("28", 0) == 0) return {err::kUnspecified, 0};  // log-in refused
-  return {fallback, 0};
+constexpr StateRule kStates[] = {
+    {"23505", C::DuplicateKey},     {"23503", C::ForeignKey},     {"23514", C::CheckConstraint},
+    {"23502", C::NullNotAllowed},   {"23", C::Constraint},        {"22001", C::ValueTooLong},
+    {"22P02", C::ConversionFailed}, {"57014", C::Timeout},        {"HYT00", C::Timeout},
+    {"HYT01", C::Timeout},          {"55P03", C::LockTimeout},    {"42P01", C::ObjectNotFound},
+    {"42S02", C::ObjectNotFound},   {"42703", C::ColumnNotFound}, {"42S22", C::ColumnNotFound},
+    {"42601", C::Syntax},           {"08", C::ConnectionLost},    {"57P01", C::ConnectionLost},
+    {"57P02", C::ConnectionLost},   {"57P03", C::ConnectionLost}, {"28", C::LogInRefused},
+};
+
+const ConditionInfo* ConditionOfState(const std::string& s) {
+  const auto it = std::find_if(std::begin(kStates), std::end(kStates),
+                               [&](const StateRule& r) { return s.rfind(r.state, 0) == 0; });
+  return it == std::end(kStates) ? nullptr : &Describe(it->condition);
 }
 
-Meaning FromSqlServer(const Diagnostic& d, long fallback) {
-  switch (d.nativeError) {
-    case native::kDuplicateKey:
-    case 2601:  // duplicate in a unique index
-    case native::kConstraintConflict:
-    case 515:
-      return {err::kIntegrity, 0};
-    case native::kValueTooLong:
-      return {err::kDataOverflow, 0};
-    case 208:
-      return {err::kObjectNotFound, 0};
-    default:
-      break;
+struct Meaning {
+  long number;
+  long native;
+};
+
+Meaning MeaningOf(const Diagnostic& d, Dialect dialect, long fallback) {
+  const ConditionInfo* byState = ConditionOfState(d.sqlState);
+  if (dialect == Dialect::SqlServer) {
+    const ConditionInfo* byNative = ConditionOfNative(d.nativeError);
+    const ConditionInfo* known = byNative ? byNative : byState;
+    return {known ? known->number : fallback, d.nativeError};
   }
-  Meaning m = FromSqlState(d.sqlState, fallback);
-  return {m.number, 0};
+  if (!byState) return {fallback, d.nativeError};
+  return {byState->number, NativeNumber(*byState, d.nativeError)};
+}
+
+bool IsConnectionLostState(const std::string& s) {
+  const ConditionInfo* c = ConditionOfState(s);
+  return c && c->connectionLost;
 }
 
 }  // namespace
-
-bool IsConnectionLostState(const std::string& s) {
-  return s.rfind("08", 0) == 0 || s == "57P01" || s == "57P02" || s == "57P03";
-}
 
 EngineFailure Classify(const std::vector<Diagnostic>& diagnostics, Dialect dialect, long fallback) {
   EngineFailure f;
   f.number = fallback;
   bool first = true;
   for (const Diagnostic& d : diagnostics) {
-    Meaning m = dialect == Dialect::SqlServer ? FromSqlServer(d, fallback)
-                                              : FromSqlState(d.sqlState, fallback);
+    // psqlODBC repeats a failure's state in a record without a message.
+    if (d.message.empty() && !f.diagnostics.empty() &&
+        f.diagnostics.back().sqlState == d.sqlState) {
+      continue;
+    }
+    const Meaning m = MeaningOf(d, dialect, fallback);
     if (IsConnectionLostState(d.sqlState)) f.connectionLost = true;
     // The first record names the failure; SQL Server adds context records
     // ("The statement has been terminated.") after it.
     if (first) f.number = m.number;
     first = false;
-    ProviderError e;
-    e.sqlState = d.sqlState;
-    e.nativeError = m.native != 0 ? m.native : d.nativeError;
-    e.description = d.message;
-    e.source = kSource;
-    f.diagnostics.push_back(std::move(e));
+    f.diagnostics.push_back(ProviderError{d.sqlState, 0, m.native, d.message, kSource});
   }
   if (f.connectionLost) f.number = err::kUnspecified;
   for (ProviderError& e : f.diagnostics) e.number = f.number;

@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/db/sqlite/sqlite_errors.h"
 #include "platform/db/sqlite/sqlite_types.h"
 
 namespace ferolin::db::sqlite {
 
 namespace {
-
-constexpr const char* kSource = "Ferolin.Db.SQLite";
 
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -30,120 +29,12 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool Contains(const std::string& s, const char* part) {
-  return s.find(part) != std::string::npos;
-}
-
 // Empty restrictions match everything; names compare without regard to case,
 // as SQL Server's default collation does.
 bool Matches(const std::vector<std::string>& restrictions, std::size_t i,
              const std::string& value) {
   if (i >= restrictions.size() || restrictions[i].empty()) return true;
   return Upper(restrictions[i]) == Upper(value);
-}
-
-// Maps SQLite's extended result code and message onto the numbers the
-// program acts on (SQL Server's native errors, ADO's error numbers).
-EngineFailure Classify(int code, const std::string& message, const std::string& statement) {
-  ProviderError e;
-  e.source = kSource;
-  e.description = message;
-  EngineFailure f;
-  const int primary = code & 0xff;
-  switch (code) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_ROWID:
-      f.number = err::kIntegrity;
-      e.sqlState = "23000";
-      e.nativeError = native::kDuplicateKey;
-      e.description =
-          "Violation of PRIMARY KEY or UNIQUE constraint. Cannot insert duplicate key (" + message +
-          ").";
-      break;
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-      f.number = err::kIntegrity;
-      e.sqlState = "23000";
-      e.nativeError = native::kConstraintConflict;
-      e.description = "The statement conflicted with a FOREIGN KEY constraint (" + message + ").";
-      break;
-    case SQLITE_CONSTRAINT_NOTNULL:
-      f.number = err::kIntegrity;
-      e.sqlState = "23000";
-      e.nativeError = native::kConstraintConflict;
-      e.description =
-          "Cannot insert the value NULL into a column that does not allow nulls (" + message + ").";
-      break;
-    case SQLITE_CONSTRAINT_CHECK:
-      // Text lengths are enforced by CHECK constraints named len_<column>.
-      if (Contains(message, "failed: len_")) {
-        f.number = err::kDataOverflow;
-        e.sqlState = "22001";
-        e.nativeError = native::kValueTooLong;
-        e.description = "String or binary data would be truncated (" + message + ").";
-      } else {
-        f.number = err::kIntegrity;
-        e.sqlState = "23000";
-        e.nativeError = native::kConstraintConflict;
-        e.description = "The statement conflicted with a CHECK constraint (" + message + ").";
-      }
-      break;
-    case SQLITE_INTERRUPT:
-      f.number = err::kTimeout;
-      e.sqlState = "HYT00";
-      e.description = "Query timeout expired";
-      break;
-    default:
-      if (primary == SQLITE_CONSTRAINT) {
-        f.number = err::kIntegrity;
-        e.sqlState = "23000";
-        e.nativeError = native::kConstraintConflict;
-      } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        f.number = err::kTimeout;
-        e.sqlState = "HYT00";
-        e.nativeError = 1222;  // lock request time-out
-      } else if (primary == SQLITE_ERROR || primary == SQLITE_RANGE || primary == SQLITE_MISMATCH ||
-                 primary == SQLITE_TOOBIG) {
-        if (StartsWith(message, "no such table") || StartsWith(message, "no such view")) {
-          f.number = err::kObjectNotFound;
-          e.sqlState = "42S02";
-          e.nativeError = 208;
-        } else if (StartsWith(message, "no such column")) {
-          f.number = err::kCommandText;
-          e.sqlState = "42S22";
-          e.nativeError = 207;
-        } else if (Contains(message, "no transaction is active")) {
-          f.number = err::kCommandText;
-          e.sqlState = "25000";
-          e.nativeError = 3902;
-        } else if (primary == SQLITE_MISMATCH) {
-          f.number = err::kCommandText;
-          e.sqlState = "22018";
-          e.nativeError = 245;
-        } else {
-          f.number = err::kCommandText;
-          e.sqlState = "42000";
-          e.nativeError = Contains(message, "syntax error") ? 102 : code;
-        }
-      } else {
-        // File-level trouble: the database cannot be used any more as it is.
-        f.number = err::kUnspecified;
-        e.sqlState = "HY000";
-        e.nativeError = code;
-        f.connectionLost = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ||
-                           primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-      }
-  }
-  if (!statement.empty() && f.number == err::kCommandText) {
-    e.description += " [" + statement + "]";
-  }
-  e.number = f.number;
-  f.diagnostics.push_back(std::move(e));
-  return f;
 }
 
 std::string FirstWord(const char* sql) {
@@ -175,11 +66,10 @@ class SqliteEngine final : public Engine {
       const char* next = nullptr;
       const int rc = sqlite3_prepare_v2(db_.get(), tail, static_cast<int>(end - tail), &raw, &next);
       StmtHandle stmt(raw);
-      const std::string text(tail, next ? next : end);
-      if (rc != SQLITE_OK) Fail(rc, text);
+      if (rc != SQLITE_OK) Fail(rc);
       tail = next ? next : end;
       if (!stmt) continue;  // blank or comment only
-      StatementResult one = Step(stmt.get(), text);
+      StatementResult one = Step(stmt.get());
       if (one.recordsAffected >= 0) affected = std::max(0L, affected) + one.recordsAffected;
       if (one.returnsRows) result = std::move(one);
     }
@@ -244,14 +134,14 @@ class SqliteEngine final : public Engine {
                             Value::Integer(sqlite3_column_int(stmt.get(), 3) ? 0 : 1),
                             dflt ? Value::Text(dflt) : Value()});
       }
-      if (rc != SQLITE_DONE) Fail(rc, "");
+      if (rc != SQLITE_DONE) Fail(rc);
     }
     return out;
   }
 
   bool IsDead() const override {
     std::error_code ec;
-    return !std::filesystem::exists(path_, ec);
+    return dead_ || !std::filesystem::exists(path_, ec);
   }
 
  private:
@@ -287,16 +177,18 @@ class SqliteEngine final : public Engine {
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : "";
   }
 
-  [[noreturn]] void Fail(int rc, const std::string& statement) const {
+  [[noreturn]] void Fail(int rc) const {
     const int code = sqlite3_extended_errcode(db_.get());
-    throw EngineError(Classify(code != 0 ? code : rc, sqlite3_errmsg(db_.get()), statement));
+    EngineFailure f = Classify(code != 0 ? code : rc, sqlite3_errmsg(db_.get()));
+    if (f.connectionLost) dead_ = true;
+    throw EngineError(std::move(f));
   }
 
   StmtHandle Prepare(const std::string& sql) {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
     StmtHandle stmt(raw);
-    if (rc != SQLITE_OK) Fail(rc, sql);
+    if (rc != SQLITE_OK) Fail(rc);
     return stmt;
   }
 
@@ -305,7 +197,7 @@ class SqliteEngine final : public Engine {
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) Fail(rc, sql);
+    if (rc != SQLITE_DONE) Fail(rc);
   }
 
   std::vector<std::pair<std::string, std::string>> SchemaObjects() {
@@ -318,11 +210,11 @@ class SqliteEngine final : public Engine {
       out.emplace_back(ColumnText(stmt.get(), 0),
                        ColumnText(stmt.get(), 1) == "view" ? "VIEW" : "TABLE");
     }
-    if (rc != SQLITE_DONE) Fail(rc, "");
+    if (rc != SQLITE_DONE) Fail(rc);
     return out;
   }
 
-  StatementResult Step(sqlite3_stmt* stmt, const std::string& text) {
+  StatementResult Step(sqlite3_stmt* stmt) {
     StatementResult r;
     const int n = sqlite3_column_count(stmt);
     std::vector<TypeInfo> declared(static_cast<std::size_t>(n));
@@ -353,7 +245,7 @@ class SqliteEngine final : public Engine {
       }
       r.rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) Fail(rc, text);
+    if (rc != SQLITE_DONE) Fail(rc);
     if (n > 0) {
       for (int i = 0; i < n; ++i) {
         ColumnInfo& c = r.columns[static_cast<std::size_t>(i)];
@@ -388,6 +280,8 @@ class SqliteEngine final : public Engine {
 
   DbHandle db_;
   std::string path_;
+  // Set once a failure shows that the file cannot be used any more.
+  mutable bool dead_ = false;
   std::string defaultDatabase_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
@@ -399,7 +293,7 @@ std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path) {
   const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   DbHandle db(raw);
   const auto fail = [&](int code, std::string message) -> EngineError {
-    EngineFailure f = Classify(code, message, "");
+    EngineFailure f = Classify(code, message);
     f.number = err::kUnspecified;
     f.diagnostics.front().number = err::kUnspecified;
     f.diagnostics.front().description = std::move(message);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/db/engine.h"
 #include "platform/db/recordset.h"
@@ -123,47 +124,6 @@ TEST_F(ConnectionTest, FailedOpensReportAndCreateNothing) {
             err::kProviderNotFound);
 }
 
-struct StatementFailure {
-  const char* sql;
-  long number;
-  long nativeError;
-  const char* sqlState;
-};
-
-TEST_F(ConnectionTest, FailedStatementsFillTheErrorCollection) {
-  OpenTest();
-  const std::string longValue(251, 'x');
-  const std::string tooLong =
-      "INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('G','K','" + longValue + "')";
-  const StatementFailure cases[] = {
-      {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('1001')", err::kIntegrity, native::kDuplicateKey,
-       "23000"},
-      {"INSERT INTO MOVIMIENTOS (CUENTA, IMPORTE) VALUES ('zzz', 1)", err::kIntegrity,
-       native::kConstraintConflict, "23000"},
-      {"INSERT INTO MOVIMIENTOS (CUENTA, IMPORTE) VALUES ('1001', 0)", err::kIntegrity,
-       native::kConstraintConflict, "23000"},
-      {"INSERT INTO TA_CONFIGURACION (GRUPO) VALUES ('G')", err::kIntegrity,
-       native::kConstraintConflict, "23000"},
-      {tooLong.c_str(), err::kDataOverflow, native::kValueTooLong, "22001"},
-      {"SELECT * FROM NO_EXISTE", err::kObjectNotFound, 208, "42S02"},
-      {"SELEC 1", err::kCommandText, 102, "42000"},
-      {"COMMIT TRANSACTION", err::kCommandText, 3902, "25000"},
-  };
-  for (const StatementFailure& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { cn.Execute(c.sql); }), c.number) << c.sql;
-    ASSERT_EQ(cn.Errors().Count(), 1u) << c.sql;
-    EXPECT_EQ(cn.Errors().Item(0).nativeError, c.nativeError) << c.sql;
-    EXPECT_EQ(cn.Errors().Item(0).sqlState, c.sqlState) << c.sql;
-    EXPECT_EQ(cn.Errors().Item(0).number, c.number) << c.sql;
-    EXPECT_FALSE(cn.Errors().Item(0).description.empty());
-    // The next statement that works leaves no error behind.
-    cn.Execute("SELECT 1");
-    EXPECT_TRUE(cn.Errors().Empty());
-  }
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM TA_CONFIGURACION"), 0);
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MOVIMIENTOS"), 0);
-}
-
 // A database that stops being usable under an open connection is reported as
 // the server's lost link is: unspecified failure with the provider error.
 TEST_F(ConnectionTest, UnusableDatabaseLooksLikeALostConnection) {
@@ -256,6 +216,89 @@ TEST_F(ConnectionTest, PropertiesTheProgramSets) {
   cn.SetDefaultDatabase("GESTION");
   EXPECT_EQ(cn.DefaultDatabase(), "GESTION");
   EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
+}
+
+// The client on every engine: the same calls, the same answers.
+class Connections : public dbtest::OnEachEngine {};
+FEROLIN_EN_CADA_MOTOR(Connections);
+
+// A refused statement raises the number the program tells apart, with SQL
+// Server's native number whatever the engine, and leaves exactly its own
+// diagnostics in the collection. The description is the engine's, without
+// the statement, which travels apart.
+TEST_P(Connections, RefusedStatementsCarrySqlServersNumbers) {
+  cn.Execute("CREATE TEMP TABLE padre (id INTEGER PRIMARY KEY)");
+  cn.Execute(
+      "CREATE TEMP TABLE hijo (id INTEGER REFERENCES padre(id), importe REAL CHECK (importe <> "
+      "0))");
+  cn.Execute("INSERT INTO padre VALUES (1)");
+  cn.Execute("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','FEROLIN_1 ','a')");
+  const bool embedded = motor() == dbtest::Motor::Sqlite;
+  struct Case {
+    std::string sql;
+    long number, native;
+    const char* sqliteState;
+    const char* pgState;   // nullptr: the server takes the statement
+    std::string ran = "";  // the statement as the engine ran it, when the adapter changed it
+  };
+  const Case cases[] = {
+      // Keys compare without case, as on the suite's server.
+      {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('ABC')", err::kIntegrity, native::kDuplicateKey,
+       "23000", "23505"},
+      {"INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('ferolin','FEROLIN_1 ','b')",
+       err::kIntegrity, native::kDuplicateKey, "23000", "23505"},
+      {"INSERT INTO hijo VALUES (7, 1)", err::kIntegrity, native::kConstraintConflict, "23000",
+       "23503"},
+      {"INSERT INTO hijo VALUES (1, 0)", err::kIntegrity, native::kConstraintConflict, "23000",
+       "23514"},
+      {"INSERT INTO TA_CONFIGURACION (GRUPO) VALUES ('G')", err::kIntegrity,
+       native::kNullNotAllowed, "23000", "23502"},
+      {"INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','" +
+           std::string(51, 'x') + "','c')",
+       err::kDataOverflow, native::kValueTooLong, "22001", "22001"},
+      {"SELECT * FROM NO_EXISTE", err::kObjectNotFound, native::kObjectNotFound, "42S02", "42P01"},
+      {"SELECT NADA FROM MA_CUENTAS", err::kCommandText, native::kColumnNotFound, "42S22", "42703"},
+      {"SELEC 1", err::kCommandText, native::kSyntax, "42000", "42601"},
+      // PostgreSQL only warns of a COMMIT without a transaction.
+      {"COMMIT TRANSACTION", err::kCommandText, native::kCommitWithoutBegin, "25000", nullptr,
+       "COMMIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    if (!embedded && c.pgState == nullptr) {
+      cn.Execute(c.sql);
+      EXPECT_TRUE(cn.Errors().Empty());
+      continue;
+    }
+    std::optional<DbError> e;
+    try {
+      cn.Execute(c.sql);
+    } catch (const DbError& raised) {
+      e = raised;
+    }
+    ASSERT_TRUE(e.has_value()) << "accepted";
+    EXPECT_EQ(e->number(), c.number);
+    ASSERT_EQ(cn.Errors().Count(), 1u);
+    const ProviderError& first = cn.Errors().Item(0);
+    EXPECT_EQ(first.nativeError, c.native);
+    EXPECT_EQ(first.sqlState, embedded ? c.sqliteState : c.pgState) << first.description;
+    EXPECT_EQ(first.number, c.number);
+    EXPECT_FALSE(first.description.empty());
+    EXPECT_EQ(e->description(), first.description);
+    EXPECT_EQ(e->statement(), c.ran.empty() ? c.sql : c.ran);
+    // SQL Server's own words name the COMMIT statement.
+    if (c.native != native::kCommitWithoutBegin) {
+      EXPECT_EQ(first.description.find(c.sql), std::string::npos) << first.description;
+    }
+    EXPECT_FALSE(cn.engine().IsDead());
+    // The next statement that works leaves no error behind.
+    cn.Execute("SELECT 1");
+    EXPECT_TRUE(cn.Errors().Empty());
+  }
+  EXPECT_EQ(Scalar("SELECT VALOR FROM TA_CONFIGURACION"), "a");
+  EXPECT_EQ(Count("TA_CONFIGURACION"), 1);
+  EXPECT_EQ(Count("hijo"), 0);
+  EXPECT_EQ(Count("MA_CUENTAS"), 3);
 }
 
 // Transactions through the connection's methods and as statements of a
@@ -379,7 +422,7 @@ TEST_P(ScriptTransactionsInsideBeginTrans, CloseOnlyTheirOwnLevel) {
   EXPECT_FALSE(cn.engine().InTransaction());
   EXPECT_EQ(Count("MA_CUENTAS"), 4);
   EXPECT_EQ(dbtest::ErrorOf([&] { cn.Execute("ROLLBACK TRANSACTION"); }), err::kCommandText);
-  EXPECT_EQ(cn.Errors().Item(0).nativeError, 3903);
+  EXPECT_EQ(cn.Errors().Item(0).nativeError, native::kRollbackWithoutBegin);
 }
 
 }  // namespace

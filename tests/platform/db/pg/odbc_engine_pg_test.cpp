@@ -221,41 +221,6 @@ TEST_F(PgOdbc, ReadsEveryRowInOrderWhateverTheBlockSize) {
   }
 }
 
-TEST_F(PgOdbc, ServerRefusalsCarrySqlServersNumbers) {
-  cn.Execute("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','FEROLIN_1 ','a')");
-  cn.Execute("CREATE TEMP TABLE padre (id INTEGER PRIMARY KEY)");
-  cn.Execute("CREATE TEMP TABLE hijo (id INTEGER REFERENCES padre(id))");
-  struct Case {
-    std::string sql, sqlState;
-    long native, number;
-  };
-  const Case cases[] = {
-      // The key compares without case, as on the suite's server.
-      {"INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('ferolin','FEROLIN_1 ','b')",
-       "23505", native::kDuplicateKey, err::kIntegrity},
-      {"INSERT INTO hijo VALUES (7)", "23503", native::kConstraintConflict, err::kIntegrity},
-      {"INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','" +
-           std::string(51, 'x') + "','c')",
-       "22001", native::kValueTooLong, err::kDataOverflow},
-      {"SELECT * FROM NO_EXISTE", "42P01", 208, err::kObjectNotFound},
-      {"SELEC 1", "42601", 0, err::kCommandText},
-  };
-  for (const Case& c : cases) {
-    DbError e = Refused(c.sql);
-    EXPECT_EQ(e.number(), c.number) << c.sql;
-    ASSERT_GE(cn.Errors().Count(), 1u) << c.sql;
-    const ProviderError& first = cn.Errors().Item(0);
-    EXPECT_EQ(first.sqlState, c.sqlState) << c.sql << ": " << first.description;
-    if (c.native != 0) {
-      EXPECT_EQ(first.nativeError, c.native) << c.sql;
-    }
-    EXPECT_EQ(first.number, c.number);
-    EXPECT_EQ(e.description(), first.description);
-    EXPECT_FALSE(cn.engine().IsDead());
-  }
-  EXPECT_EQ(Scalar("SELECT VALOR FROM TA_CONFIGURACION"), "a");
-}
-
 TEST_F(PgOdbc, AStatementLongerThanTheTimeOutIsCancelledAndTheConnectionGoesOn) {
   cn.SetCommandTimeout(1);
   const auto start = std::chrono::steady_clock::now();

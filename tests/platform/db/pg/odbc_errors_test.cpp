@@ -20,8 +20,17 @@ TEST(OdbcErrors, ClassifiesByServer) {
       {Dialect::PostgreSql, {"23503", 1, "foreign key"}, err::kIntegrity, 547, false},
       {Dialect::PostgreSql, {"23514", 1, "check"}, err::kIntegrity, 547, false},
       {Dialect::PostgreSql, {"22001", 1, "too long"}, err::kDataOverflow, 8152, false},
-      {Dialect::PostgreSql, {"57014", 1, "canceling statement"}, err::kTimeout, 1, false},
-      {Dialect::PostgreSql, {"42601", 1, "syntax"}, err::kCommandText, 1, false},
+      {Dialect::PostgreSql, {"23502", 1, "null value"}, err::kIntegrity, 515, false},
+      {Dialect::PostgreSql, {"23P01", 1, "exclusion"}, err::kIntegrity, 547, false},
+      {Dialect::PostgreSql, {"57014", 1, "canceling statement"}, err::kTimeout, 0, false},
+      {Dialect::PostgreSql, {"55P03", 1, "lock timeout"}, err::kTimeout, 1222, false},
+      {Dialect::PostgreSql, {"42601", 1, "syntax"}, err::kCommandText, 102, false},
+      {Dialect::PostgreSql, {"42P01", 1, "no relation"}, err::kObjectNotFound, 208, false},
+      {Dialect::PostgreSql, {"42703", 1, "no column"}, err::kCommandText, 207, false},
+      {Dialect::PostgreSql, {"22P02", 1, "invalid input"}, err::kCommandText, 245, false},
+      // A condition the program does not tell apart keeps the driver's number.
+      {Dialect::PostgreSql, {"42501", 1, "permission denied"}, err::kCommandText, 1, false},
+      {Dialect::PostgreSql, {"28P01", 1, "password"}, err::kUnspecified, 1, false},
       {Dialect::PostgreSql, {"08S01", 35, "connection lost"}, err::kUnspecified, 35, true},
       {Dialect::PostgreSql, {"57P01", 1, "terminating connection"}, err::kUnspecified, 1, true},
       // SQL Server's own numbers pass unchanged.
@@ -37,6 +46,17 @@ TEST(OdbcErrors, ClassifiesByServer) {
        false},
       {Dialect::SqlServer, {"42S02", 208, "Invalid object name"}, err::kObjectNotFound, 208, false},
       {Dialect::SqlServer,
+       {"23000", 515, "Cannot insert the value NULL"},
+       err::kIntegrity,
+       515,
+       false},
+      {Dialect::SqlServer,
+       {"23000", 2601, "Cannot insert duplicate key row"},
+       err::kIntegrity,
+       2601,
+       false},
+      {Dialect::SqlServer, {"42000", 102, "Incorrect syntax"}, err::kCommandText, 102, false},
+      {Dialect::SqlServer,
        {"08S01", 10054, "Communication link failure"},
        err::kUnspecified,
        10054,
@@ -45,7 +65,8 @@ TEST(OdbcErrors, ClassifiesByServer) {
   for (const Case& c : cases) {
     EngineFailure f = Classify({c.diagnostic}, c.dialect);
     ASSERT_EQ(f.diagnostics.size(), 1u);
-    EXPECT_EQ(f.number, c.number) << c.diagnostic.sqlState;
+    SCOPED_TRACE(c.diagnostic.sqlState);
+    EXPECT_EQ(f.number, c.number);
     EXPECT_EQ(f.diagnostics[0].nativeError, c.native) << c.diagnostic.sqlState;
     EXPECT_EQ(f.diagnostics[0].number, c.number) << c.diagnostic.sqlState;
     EXPECT_EQ(f.connectionLost, c.lost) << c.diagnostic.sqlState;
