@@ -104,8 +104,7 @@ pid=""
 echo "== --demo as an unprivileged user: $rows access-log row(s) in $db"
 
 # Nothing of the program's outside its folder (caches of the libraries aside).
-stray=$(cd "$home" && find . -mindepth 1 \( -path ./.local -o -path ./.local/share \
-  -o -path ./.local/share/ferolin -o -path './.local/share/ferolin/*' -o -path ./.cache \
-  -o -path './.cache/*' \) -prune -o -print)
+stray=$(cd "$home" && find . -mindepth 1 |
+  grep -vE '^\./(\.local|\.local/share|\.local/share/ferolin(/.*)?|\.cache(/.*)?)$' || true)
 [ -z "$stray" ] || fail "files written outside the program folder: $stray"
 (cd "$home" && find . -mindepth 1 | sort)
