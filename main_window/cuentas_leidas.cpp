@@ -1,7 +1,7 @@
 #include "main_window/cuentas_leidas.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <span>
 
 #include "data_access/db_dll.h"
 #include "data_access/texto.h"
@@ -14,7 +14,7 @@ namespace {
 
 // The same statement as the code check's, for many codes: the trimmed-code
 // comparison the database's index serves, through the synonyms.
-std::string Sentencia(DB_Dll& gdb, const std::vector<std::string>& codigos) {
+std::string Sentencia(DB_Dll& gdb, std::span<const std::string> codigos) {
   std::string sql =
       "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS with(nolock) WHERE LTRIM(RTRIM(CODIGO)) IN (";
   for (std::size_t i = 0; i < codigos.size(); ++i) {
@@ -29,36 +29,44 @@ std::string Sentencia(DB_Dll& gdb, const std::vector<std::string>& codigos) {
 
 }  // namespace
 
-void CuentasLeidas::Leer(DB_Dll& gdb, const std::vector<std::string>& codigos) {
+void CuentasLeidas::Comenzar() {
   Olvidar();
-  std::vector<std::string> pendientes;
-  std::unordered_set<std::string> vistos;
-  for (const std::string& c : codigos) {
-    std::string codigo = texto::Recortar(c);
-    if (!codigo.empty() && vistos.insert(codigo).second) pendientes.push_back(std::move(codigo));
-  }
+  fallida_ = false;
+}
+
+void CuentasLeidas::Leer(DB_Dll& gdb, std::vector<std::string> codigos, const Seguir& seguir) {
+  Olvidar();
+  if (fallida_) return;
+  // Each code once, ascending; duplicates and blanks are not sent.
+  for (std::string& c : codigos) c = texto::Recortar(c);
+  if (!std::is_sorted(codigos.begin(), codigos.end())) std::sort(codigos.begin(), codigos.end());
+  codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+  if (!codigos.empty() && codigos.front().empty()) codigos.erase(codigos.begin());
   // Filled aside, so nothing half-read is ever kept.
   std::unordered_map<std::string, std::optional<std::string>> leidas;
+  leidas.reserve(codigos.size());
   try {
-    for (std::size_t desde = 0; desde < pendientes.size(); desde += kCodigosPorSentencia) {
-      const std::size_t hasta = std::min(pendientes.size(), desde + kCodigosPorSentencia);
-      const std::vector<std::string> tramo(pendientes.begin() + static_cast<long>(desde),
-                                           pendientes.begin() + static_cast<long>(hasta));
+    for (std::size_t desde = 0; desde < codigos.size(); desde += kCodigosPorSentencia) {
+      const std::size_t hasta = std::min(codigos.size(), desde + kCodigosPorSentencia);
+      const std::span<const std::string> tramo(codigos.data() + desde, hasta - desde);
       db::Recordset rs;
       gdb.Operaciones().OpenRecordset(rs, Sentencia(gdb, tramo), gdb.gCnn(),
                                       db::cursor_type::kForwardOnly, db::lock_type::kReadOnly, -1);
+      // The statement's own columns, by position: CODIGO, DESCRIPCION.
       for (; !rs.Eof(); rs.MoveNext()) {
-        const db::Field codigo = rs.Fields("Codigo");
+        const db::Field codigo = rs.Fields(std::size_t{0});
         if (codigo.IsNull()) continue;
-        const db::Field descripcion = rs.Fields("Descripcion");
+        const db::Field descripcion = rs.Fields(std::size_t{1});
         std::string leida = texto::Recortar(descripcion.IsNull() ? "" : descripcion.Text());
         auto [it, nueva] = leidas.try_emplace(texto::Recortar(codigo.Text()), std::move(leida));
         if (!nueva) it->second.reset();
       }
+      if (seguir && !seguir()) return;
     }
   } catch (const db::DbError&) {
     // Checked one by one instead; each check reports its own failure.
     gdb.gCnn().Errors().Clear();
+    fallida_ = true;
     return;
   }
   cuentas_ = std::move(leidas);

@@ -44,18 +44,23 @@ void Frm_Ferolin::MsflexGridEdt(int keyAscii) {
 }
 
 void Frm_Ferolin::textpropiedades(int columna) {
+  // Runs several times for every value a load enters: a property that
+  // already holds its value is not written again.
+  auto fijar = [](std::string& propiedad, std::string_view valor) {
+    if (propiedad != valor) propiedad = valor;
+  };
   switch (columna) {
     case 0:
-      txtedit_->DataField = "Codigo";
-      txtedit_->Tag = "MA_CUENTAS";
+      fijar(txtedit_->DataField, "Codigo");
+      fijar(txtedit_->Tag, "MA_CUENTAS");
       txtedit_->SetMaxLength(15);
       break;
     case 1:
-      txtedit_->DataField = "";
+      fijar(txtedit_->DataField, "");
       break;
     case 2:
-      txtedit_->DataField = "CodigoNVO";
-      txtedit_->Tag = "MA_CUENTAS";
+      fijar(txtedit_->DataField, "CodigoNVO");
+      fijar(txtedit_->Tag, "MA_CUENTAS");
       txtedit_->SetMaxLength(15);
       break;
     default:

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "data_access/db_dll.h"
+#include "data_access/texto.h"
 #include "lookup/lib_cls_cons3.h"
 #include "main_window/grilla.h"
 #include "main_window/lista_ferolin.h"
@@ -33,24 +34,29 @@ constexpr const char* kConsultaClientes =
 
 // Lists longer than this are filled with the grid hidden: each new row would
 // otherwise relayout the visible table.
-constexpr long kFilasConGrillaOculta = 200;
+constexpr std::size_t kFilasConGrillaOculta = 200;
+
+// The position of a field, found once for a set of many rows.
+std::size_t IndiceCampo(const db::Recordset& rs, const std::string& nombre) {
+  for (std::size_t i = 0; i < rs.FieldCount(); ++i)
+    if (texto::IgualSinCaso(rs.Fields(i).Name(), nombre)) return i;
+  rs.Fields(nombre);  // raises the missing field's error
+  return 0;
+}
 
 }  // namespace
 
-Frm_Ferolin::Lote::Lote(Frm_Ferolin& w, long total, const std::vector<std::string>& codigos)
-    : w_(w), previo_(w.enLote_) {
-  // First, so a failure here leaves the window as it was.
-  if (!previo_) w_.cuentasLeidas_.Leer(w_.ctx_.gDB(), codigos);
+Frm_Ferolin::Lote::Lote(Frm_Ferolin& w, std::size_t total) : w_(w), previo_(w.enLote_) {
   w_.enLote_ = true;
   w_.txtedit_->SetDiferido(true);
-  w_.grilla_->SetSeleccionSuspendida(true);
+  w_.grilla_->Reservar(w_.grilla_->Rows() + static_cast<int>(total));
+  w_.grilla_->SetVistaSuspendida(true);
   // Events still run during the load; a command started from inside it would
   // reload or import over the list being filled.
   w_.barra_->setEnabled(false);
   w_.cmdBuscar_->setEnabled(false);
   ocultar_ = total > kFilasConGrillaOculta && !w_.grilla_->isHidden();
   if (ocultar_) w_.grilla_->hide();
-  w_.ComenzarProgreso(total);
 }
 
 Frm_Ferolin::Lote::~Lote() {
@@ -58,7 +64,7 @@ Frm_Ferolin::Lote::~Lote() {
   if (!previo_) {
     w_.cuentasLeidas_.Olvidar();
     w_.txtedit_->SetDiferido(false);
-    w_.grilla_->SetSeleccionSuspendida(false);
+    w_.grilla_->SetVistaSuspendida(false);
     w_.barra_->setEnabled(true);
     w_.cmdBuscar_->setEnabled(true);
   }
@@ -151,9 +157,9 @@ void Frm_Ferolin::ConectarEventos() {
   });
   connect(cmdBuscar_, &QPushButton::clicked, this, [this] { CmdBuscar_Click(); });
   connect(grilla_, &Grilla::CeldaCambiada, this, &Frm_Ferolin::AlCambiarCelda);
-  connect(grilla_, &QTableWidget::cellClicked, this,
-          [this](int, int) { textpropiedades(grilla_->Col()); });
-  connect(grilla_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { MsflexGridEdt(32); });
+  connect(grilla_, &Grilla::clicked, this,
+          [this](const QModelIndex&) { textpropiedades(grilla_->Col()); });
+  connect(grilla_, &Grilla::doubleClicked, this, [this](const QModelIndex&) { MsflexGridEdt(32); });
 }
 
 bool Frm_Ferolin::Form_Load() {
@@ -260,33 +266,55 @@ void Frm_Ferolin::CargarDatos() {
   gdb.AbrirRecordset(sql, rsLista_, nullptr, 0, 1, -1, true);
   // A failed open was already reported by AbrirRecordset and left it closed.
   if (rsLista_.State() == db::state::kClosed) return;
-  if (rsLista_.Bof()) {
-    gdb.CierraRecordset(rsLista_);
-    return;
+  // The entries are taken out of the set and the set closed before they are
+  // entered: its rows are released before the grid grows.
+  std::vector<Entrada> entradas;
+  if (!rsLista_.Bof()) {
+    auto& utilidades = ctx_.tarvex.utilidades();
+    const std::size_t clave = IndiceCampo(rsLista_, "Clave");
+    const std::size_t valor = IndiceCampo(rsLista_, "Valor");
+    entradas.reserve(static_cast<std::size_t>(std::max(rsLista_.RecordCount(), 0L)));
+    for (rsLista_.MoveFirst(); !rsLista_.Eof(); rsLista_.MoveNext()) {
+      entradas.push_back({CodigoDeClave(utilidades.ValorCampo(rsLista_.Fields(clave))),
+                          utilidades.ValorCampo(rsLista_.Fields(valor))});
+    }
   }
+  gdb.CierraRecordset(rsLista_);
+  if (!entradas.empty()) EntrarLista(entradas, nullptr);
+}
+
+bool Frm_Ferolin::EntrarLista(const std::vector<Entrada>& entradas, const char* procedimiento) {
+  if (descargado_) return false;
   auto& utilidades = ctx_.tarvex.utilidades();
-  std::vector<std::string> codigos;
-  for (rsLista_.MoveFirst(); !rsLista_.Eof(); rsLista_.MoveNext()) {
-    codigos.push_back(CodigoDeClave(utilidades.ValorCampo(rsLista_.Fields("Clave"))));
+  Lote lote(*this, entradas.size());
+  cuentasLeidas_.Comenzar();
+  ComenzarProgreso(entradas.size());
+  for (std::size_t i = 0; i < entradas.size() && !descargado_; ++i) {
+    // The accounts of each stretch are read just before its entries.
+    if (i % CuentasLeidas::kEntradasPorTramo == 0) {
+      const std::size_t hasta = std::min(entradas.size(), i + CuentasLeidas::kEntradasPorTramo);
+      std::vector<std::string> codigos;
+      codigos.reserve(hasta - i);
+      for (std::size_t j = i; j < hasta; ++j) codigos.push_back(entradas[j].codigo);
+      cuentasLeidas_.Leer(ctx_.gDB(), std::move(codigos), [this] {
+        DejarCorrerEventos();
+        return !descargado_;
+      });
+      if (descargado_) break;
+    }
+    auto entrar = [&] {
+      EntrarValor(0, entradas[i].codigo);
+      DejarCorrerEventos();
+      if (!codigoInvalido_) EntrarValor(2, entradas[i].comentario);
+    };
+    if (procedimiento == nullptr) {
+      entrar();
+    } else if (!EjecutarPaso(utilidades, procedimiento, entrar)) {
+      return false;
+    }
+    AvanzarProgreso(i + 1);
   }
-  Lote lote(*this, rsLista_.RecordCount(), codigos);
-  long hechos = 0;
-  rsLista_.MoveFirst();
-  while (!rsLista_.Eof() && !descargado_) {
-    const std::string codigo = CodigoDeClave(utilidades.ValorCampo(rsLista_.Fields("Clave")));
-    const std::string comentario = utilidades.ValorCampo(rsLista_.Fields("Valor"));
-    EntrarValor(0, codigo);
-    DejarCorrerEventos();
-    if (!codigoInvalido_) EntrarValor(2, comentario);
-    rsLista_.MoveNext();
-    AvanzarProgreso(++hechos);
-  }
-  // Closing the window during the load releases gDB: the set is closed on its own.
-  if (descargado_) {
-    rsLista_.Close();
-  } else {
-    ctx_.gDB().CierraRecordset(rsLista_);
-  }
+  return true;
 }
 
 void Frm_Ferolin::EntrarValor(int columna, const std::string& valor) {
@@ -298,19 +326,22 @@ void Frm_Ferolin::EntrarValor(int columna, const std::string& valor) {
   EditKeyCode(ui::vk::kReturn, 0);
 }
 
-void Frm_Ferolin::ComenzarProgreso(long total) {
-  progreso_->setRange(0, static_cast<int>(std::max(total, 1L)));
+void Frm_Ferolin::ComenzarProgreso(std::size_t total) {
+  progreso_->setRange(0, static_cast<int>(std::max<std::size_t>(total, 1)));
   progreso_->setValue(0);
   progreso_->raise();
   progreso_->show();
+  relojProgreso_.start();
 }
 
-void Frm_Ferolin::AvanzarProgreso(long hecho) {
-  // Whole percent steps: the bar repaints itself on every visible change.
-  const long paso = std::max(progreso_->maximum() / 100, 1);
-  if (hecho % paso == 0 && hecho <= progreso_->maximum()) {
-    progreso_->setValue(static_cast<int>(hecho));
-  }
+void Frm_Ferolin::AvanzarProgreso(std::size_t hecho) {
+  // The bar paints itself at once when its value changes: at most every
+  // 100 ms, so a short load does not spend its time painting it and a long
+  // one still shows it moving.
+  if (relojProgreso_.elapsed() < 100) return;
+  const auto maximo = static_cast<std::size_t>(progreso_->maximum());
+  progreso_->setValue(static_cast<int>(std::min(hecho, maximo)));
+  relojProgreso_.start();
 }
 
 void Frm_Ferolin::CartelMostrar(const std::string& mensaje) {

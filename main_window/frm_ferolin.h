@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main_window/cuentas_leidas.h"
+#include "main_window/lista_ferolin.h"
 #include "outside/dialogo_archivo.h"
 #include "platform/db/recordset.h"
 #include "startup/contexto_programa.h"
@@ -115,11 +116,11 @@ class Frm_Ferolin : public QWidget {
   void AlEnfocarGrilla();
   void AlEnfocarEditor();
   // Long loads and imports: the editor path without moving the keyboard
-  // focus for every cell, the grid out of sight while it grows, and the
-  // accounts of the codes about to be entered read beforehand.
+  // focus for every cell, and the grid out of sight and its view told
+  // nothing until the end.
   class Lote {
    public:
-    Lote(Frm_Ferolin& w, long total, const std::vector<std::string>& codigos = {});
+    Lote(Frm_Ferolin& w, std::size_t total);
     ~Lote();
     Lote(const Lote&) = delete;
     Lote& operator=(const Lote&) = delete;
@@ -129,8 +130,12 @@ class Frm_Ferolin : public QWidget {
     bool previo_;
     bool ocultar_ = false;
   };
-  void ComenzarProgreso(long total);
-  void AvanzarProgreso(long hecho);
+  // Enters the entries from row 1 on, each code and comment as typed and
+  // confirmed; `procedimiento` names the error handler each entry runs under
+  // (none: failures reach the caller). False when the operator left it.
+  bool EntrarLista(const std::vector<lista::Entrada>& entradas, const char* procedimiento);
+  void ComenzarProgreso(std::size_t total);
+  void AvanzarProgreso(std::size_t hecho);
   void GrabarLista();
   std::string TituloPrograma() const;
 
@@ -150,6 +155,7 @@ class Frm_Ferolin : public QWidget {
   std::unique_ptr<ui::PacedEventPump> bomba_;
   bool codigoInvalido_ = false;
   QElapsedTimer relojCartel_;
+  QElapsedTimer relojProgreso_;
   bool enLote_ = false;
   bool cargado_ = false;
   bool descargado_ = false;

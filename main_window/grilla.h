@@ -1,27 +1,31 @@
 #pragma once
-// A FlexGrid-style grid over QTableWidget: row 0 is the fixed header row (the
-// horizontal header), data rows are 1 .. Rows() - 1. The table's own editing
-// is switched off; cells are edited by a separate editor placed over them.
+// A FlexGrid-style grid: row 0 is the fixed header row (the horizontal
+// header), data rows are 1 .. Rows() - 1. A table view over the grid's own
+// cells, with its editing switched off; cells are edited by a separate
+// editor placed over them. The grid keeps the current cell itself, so moving
+// it costs nothing while the view is suspended during a long load.
 
-#include <QTableWidget>
+#include <QTableView>
 #include <string>
 
 namespace ferolin {
 
-class Grilla : public QTableWidget {
+class ModeloGrilla;
+
+class Grilla : public QTableView {
   Q_OBJECT
 
  public:
   Grilla(int columnas, QWidget* parent);
 
-  int Rows() const { return rowCount() + 1; }
+  int Rows() const;
   void SetRows(int rows);  // at least 2: the header row and one data row
-  int Cols() const { return columnCount(); }
+  int Cols() const;
   int FixedRows() const { return 1; }
 
   // The current cell; moving it raises CeldaCambiada.
-  int Row() const;
-  int Col() const;
+  int Row() const { return fila_; }
+  int Col() const { return col_; }
   void SetRow(int row);
   void SetCol(int col);
 
@@ -32,15 +36,23 @@ class Grilla : public QTableWidget {
   void RemoveRow(int row);
   void InsertRow(int row);  // an empty row in front of row
   void AddRow();            // an empty row at the end
+  // Room for that many rows, so a long load does not copy the cells as the
+  // grid grows.
+  void Reservar(int rows);
 
-  // While set, moving the current cell leaves the selection alone (long
-  // loads); clearing it selects the current cell again.
-  void SetSeleccionSuspendida(bool suspendida);
+  // While set (long loads), the view is told nothing: neither new rows, nor
+  // written cells, nor the moves of the current cell. Clearing it shows
+  // everything at once and selects the current cell.
+  void SetVistaSuspendida(bool suspendida);
 
   // Geometry of the current cell relative to the grid widget.
   QRect CeldaActual() const;
-  // Scrolls so that the current cell is visible.
+  // Scrolls so that the current cell is visible; a grid not on screen yet
+  // (a load at start-up) scrolls when it appears.
   void MostrarCeldaActual();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  signals:
   // The current cell moved from (filaAnterior, colAnterior); leave-cell work
@@ -48,9 +60,17 @@ class Grilla : public QTableWidget {
   void CeldaCambiada(int filaAnterior, int colAnterior);
 
  private:
+  // Moves the current cell, shows it in the view and raises CeldaCambiada.
   void IrACelda(int row, int col);
-  void AlCambiarCelda(int fila, int col, int filaAnterior, int colAnterior);
-  bool seleccionSuspendida_ = false;
+  // The view's current cell follows the grid's.
+  void Reflejar();
+  void AlCambiarActual(const QModelIndex& actual);
+
+  ModeloGrilla* modelo_;
+  int fila_ = 1;
+  int col_ = 0;
+  bool reflejando_ = false;
+  bool mostrarAlAparecer_ = false;
 };
 
 // Sets every cell of that row, from firstCol to the last column, to "".

@@ -21,6 +21,7 @@ void Frm_Ferolin::CmdBuscar_Click() {
     return EjecutarPaso(utilidades, "CmdBuscar_Click", f);
   };
   if (!paso([this] { InicializaGrid2(); })) return;
+  if (descargado_) return;  // closed during the reload
   if (!paso([this] { grilla_->SetRow(1); })) return;
   if (!paso([this] {
         dialogo_.Opcion = true;
@@ -39,26 +40,17 @@ void Frm_Ferolin::CmdBuscar_Click() {
     return;
   }
 
-  std::vector<std::optional<LineaImportada>> partesLineas;
-  std::vector<std::string> codigos;
-  for (const std::string& linea : lineas) {
-    auto partes = SepararLinea(linea);
-    if (partes) codigos.push_back(partes->codigo);
-    partesLineas.push_back(std::move(partes));
+  // Each line is released as soon as it is split: a file of a million lines
+  // is held once, not twice.
+  std::vector<lista::Entrada> entradas;
+  for (std::string& linea : lineas) {
+    if (auto partes = SepararLinea(linea)) {
+      entradas.push_back({std::move(partes->codigo), std::move(partes->comentario)});
+    }
+    std::string().swap(linea);
   }
-  Lote lote(*this, static_cast<long>(lineas.size()), codigos);
-  long hechas = 0;
-  for (const auto& partes : partesLineas) {
-    if (descargado_) break;
-    AvanzarProgreso(++hechas);
-    if (!partes) continue;
-    const bool seguir = paso([&] {
-      EntrarValor(0, partes->codigo);
-      DejarCorrerEventos();
-      if (!codigoInvalido_) EntrarValor(2, partes->comentario);
-    });
-    if (!seguir) return;
-  }
+  std::vector<std::string>().swap(lineas);
+  EntrarLista(entradas, "CmdBuscar_Click");
 }
 
 }  // namespace ferolin

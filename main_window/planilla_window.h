@@ -1,17 +1,18 @@
 #pragma once
 // The maintenance sheet of a master table: its rows in a list, with a search
-// box that filters them as the operator types.
+// box that keeps the rows holding the typed text (in any cell, any letter
+// case) as the operator types, and headers that sort the rows.
 
 #include <QWidget>
 #include <string>
 
 class QLineEdit;
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace ferolin {
 
 class DB_Dll;
+class ModeloPlanilla;
 
 class PlanillaWindow : public QWidget {
   Q_OBJECT
@@ -31,7 +32,7 @@ class PlanillaWindow : public QWidget {
  private:
   QLineEdit* buscar_ = nullptr;
   QTableView* lista_ = nullptr;
-  QSortFilterProxyModel* filtro_ = nullptr;
+  ModeloPlanilla* modelo_ = nullptr;
 };
 
 }  // namespace ferolin

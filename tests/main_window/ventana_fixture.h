@@ -25,6 +25,15 @@ namespace ferolin::testing {
 // One grid row as the operator sees it: code, description, comment.
 using FilaGrilla = std::vector<std::string>;
 
+// Data rows of a grid, each trimmed of nothing: exactly what the cells hold.
+inline std::vector<FilaGrilla> FilasDe(const Grilla& grilla) {
+  std::vector<FilaGrilla> filas;
+  for (int r = 1; r < grilla.Rows(); ++r) {
+    filas.push_back({grilla.TextMatrix(r, 0), grilla.TextMatrix(r, 1), grilla.TextMatrix(r, 2)});
+  }
+  return filas;
+}
+
 class VentanaTest : public ::testing::Test {
  protected:
   VentanaTest() {
@@ -79,15 +88,7 @@ class VentanaTest : public ::testing::Test {
   Grilla& grilla() { return ventana->MSFlexGrid1(); }
   TxtEdit& editor() { return ventana->txtedit(); }
 
-  // Data rows of the grid, each trimmed of nothing: exactly what the cells hold.
-  std::vector<FilaGrilla> Filas() {
-    std::vector<FilaGrilla> filas;
-    for (int r = 1; r < grilla().Rows(); ++r) {
-      filas.push_back(
-          {grilla().TextMatrix(r, 0), grilla().TextMatrix(r, 1), grilla().TextMatrix(r, 2)});
-    }
-    return filas;
-  }
+  std::vector<FilaGrilla> Filas() { return FilasDe(grilla()); }
 
   // The stored list, as (CLAVE, VALOR) in key order; NULL reads "<null>".
   std::vector<std::pair<std::string, std::string>> Almacenadas() {
