@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/os/spanish_text.h"
+
 namespace ferolin {
 
 ModeloConsulta::ModeloConsulta(QObject* parent) : QAbstractTableModel(parent) {
@@ -88,9 +90,10 @@ void ModeloConsulta::Ordenar(int columna, Qt::SortOrder orden) {
   if (columna < 0 || columna >= NumColumnas()) return;
   emit layoutAboutToBeChanged();
   const std::size_t n = static_cast<std::size_t>(NumColumnas());
-  std::vector<QString> claves(ticks_.size());
+  // Spanish order as on the suite's server (accents beside their letter, Ñ after N).
+  std::vector<os::SpanishSortKey> claves(ticks_.size());
   for (std::size_t i = 0; i < claves.size(); ++i)
-    claves[i] = celdas_[i * n + static_cast<std::size_t>(columna)].toCaseFolded();
+    claves[i] = os::SpanishSortKey(celdas_[i * n + static_cast<std::size_t>(columna)]);
   std::vector<int> nuevo(ticks_.size());
   std::iota(nuevo.begin(), nuevo.end(), 0);
   if (orden == Qt::AscendingOrder) {

@@ -38,7 +38,7 @@ class ModeloConsulta : public QAbstractTableModel {
   void InvertirTicks();
   const QStringList& Encabezados() const { return encabezados_; }
 
-  // Stable sort of the order index by the cell text (case-insensitive).
+  // Stable sort of the order index by the cell text in Spanish order (case-insensitive).
   void Ordenar(int columna, Qt::SortOrder orden);
   // First row whose trimmed cell starts with prefijo (any case), -1 when none.
   int Buscar(int columna, const QString& prefijo) const;

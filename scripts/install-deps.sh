@@ -2,7 +2,7 @@
 # Installs what building, running and testing Ferolin needs on Debian 12.
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev libsqlite3-dev unixodbc-dev odbc-postgresql postgresql
-      googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+      libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 # The package (dpkg-shlibdeps, file for cpack), its check (sqlite3) and the format check.
 pkgs+=(dpkg-dev file sqlite3 clang-format)
 missing=()
