@@ -55,6 +55,7 @@ if [ "$(id -u)" -eq 0 ]; then chown "$pguser" "$work/data" "$work/sock" "$work/l
 
 if ! run_server "$pgbin/initdb" -D "$work/data" -U "$admin_user" --pwfile="$work/pwfile" \
     --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 \
+    --locale-provider=icu --icu-locale=es \
     >"$work/initdb.log" 2>&1; then
   cat "$work/initdb.log" >&2
   echo "with-postgres: initdb failed" >&2

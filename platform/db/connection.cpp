@@ -8,11 +8,13 @@
 
 #include "platform/db/connection_string.h"
 #include "platform/db/engine.h"
+#include "platform/db/engine_catalog.h"
 #include "platform/db/error_conditions.h"
 #include "platform/db/odbc/odbc_engine.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite/sqlite_engine.h"
 #include "platform/db/tsql_adapter.h"
+#include "platform/db/tsql_syntax.h"
 #include "platform/os/environment.h"
 
 namespace ferolin::db {
@@ -41,6 +43,7 @@ std::string Key(const ConnectionKeys& keys, std::initializer_list<const char*> n
 
 struct Connection::Impl {
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<EngineCatalog> catalog;  // the adapter's view of the engine's tables
   std::string connectionString;
   std::string defaultDatabase;
   int commandTimeout = 30;
@@ -57,6 +60,14 @@ struct Connection::Impl {
         f.diagnostics.empty() ? "Unspecified error" : f.diagnostics.front().description;
     throw DbError(number, std::move(description),
                   f.diagnostics.empty() ? kSource : f.diagnostics.front().source, statement);
+  }
+
+  // A statement the adapter cannot give the engine with its meaning.
+  [[noreturn]] void FailAdapting(const tsql::AdaptError& e, const std::string& statement) {
+    EngineFailure f;
+    f.number = err::kCommandText;
+    f.diagnostics.push_back(ProviderError{"42000", err::kCommandText, 0, e.what(), kSource});
+    Fail(f, statement);
   }
 
   // A connection-level failure found by the client itself (no engine yet).
@@ -209,6 +220,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
     impl_->Fail(e.failure());
   }
   impl_->engine = std::move(engine);
+  impl_->catalog = std::make_unique<EngineCatalog>(*impl_->engine);
   impl_->connectionString = connectionString;
   impl_->defaultDatabase = impl_->engine->DefaultDatabase();
 }
@@ -220,6 +232,7 @@ void Connection::Close() {
   } catch (const EngineError&) {
     // Closing must succeed; the database keeps only committed work either way.
   }
+  impl_->catalog.reset();
   impl_->engine.reset();
   impl_->tranCount = 0;
 }
@@ -236,7 +249,34 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql, long* rec
   std::optional<StatementResult> rows;
   // The time-out covers the whole batch, as it covers one command on the server.
   const auto start = std::chrono::steady_clock::now();
-  for (const std::string& statement : AdaptBatch(sql, engine.dialect())) {
+  // Every statement is rewritten before any runs, so a construct the engine
+  // cannot run with its meaning stops the batch whole, as a compile error
+  // does on the server; one that follows a schema change is rewritten again.
+  const Batch batch(sql, engine.dialect());
+  std::vector<AdaptedStatement> adapted;
+  bool schemaChanged = false;
+  try {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      adapted.push_back(batch.Adapt(i, impl_->catalog.get()));
+    }
+  } catch (const tsql::AdaptError& e) {
+    impl_->FailAdapting(e, sql);
+  }
+  for (std::size_t i = 0; i < adapted.size(); ++i) {
+    if (schemaChanged) {
+      try {
+        adapted[i] = batch.Adapt(i, impl_->catalog.get());
+      } catch (const tsql::AdaptError& e) {
+        if (recordsAffected) *recordsAffected = affected;
+        impl_->FailAdapting(e, sql);
+      }
+    }
+    const std::string& statement = adapted[i].text;
+    if (statement.empty()) continue;
+    if (adapted[i].changesSchema) {
+      impl_->catalog->Forget();
+      schemaChanged = true;
+    }
     int seconds = impl_->commandTimeout;
     if (seconds > 0) {
       const auto spent = std::chrono::duration_cast<std::chrono::seconds>(

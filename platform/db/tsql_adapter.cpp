@@ -5,28 +5,23 @@
 #include <optional>
 
 #include "platform/db/tsql_lexer.h"
+#include "platform/db/tsql_printer.h"
+#include "platform/db/tsql_syntax.h"
 
 namespace ferolin::db {
 
 namespace {
 
+using tsql::AdaptError;
 using tsql::Tok;
 using tsql::Token;
 using Tokens = std::vector<Token>;
 
-bool IsLockHint(const Token& t) {
-  return tsql::IsAnyOf(
-      t, {"NOLOCK", "READUNCOMMITTED", "READCOMMITTED", "ROWLOCK", "PAGLOCK", "TABLOCK", "TABLOCKX",
-          "UPDLOCK", "XLOCK", "HOLDLOCK", "READPAST", "NOWAIT", "SERIALIZABLE", "REPEATABLEREAD",
-          "NOEXPAND", "FASTFIRSTROW", "READCOMMITTEDLOCK"});
-}
-
-// Session options of SQL Server that mean nothing to the other engines.
-bool IsSessionOption(const Token& t) {
-  return tsql::IsAnyOf(
-      t, {"NOCOUNT", "ANSI_NULLS", "ANSI_PADDING", "ANSI_WARNINGS", "QUOTED_IDENTIFIER",
-          "DATEFORMAT", "XACT_ABORT", "ARITHABORT", "LOCK_TIMEOUT", "CONCAT_NULL_YIELDS_NULL",
-          "ANSI_DEFAULTS", "DATEFIRST", "LANGUAGE", "NUMERIC_ROUNDABORT"});
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
 }
 
 std::string Trim(const std::string& s) {
@@ -41,8 +36,17 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool SamePunct(const Token& t, const char* p) {
-  return t.IsPunct(p);
+std::string EngineName(Dialect d) {
+  return d == Dialect::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+// Session options of SQL Server that mean nothing to the other engines.
+bool IsSessionOption(const Token& t) {
+  return tsql::IsAnyOf(
+      t, {"NOCOUNT", "ANSI_NULLS", "ANSI_PADDING", "ANSI_WARNINGS", "QUOTED_IDENTIFIER",
+          "DATEFORMAT", "XACT_ABORT", "ARITHABORT", "LOCK_TIMEOUT", "CONCAT_NULL_YIELDS_NULL",
+          "ANSI_DEFAULTS", "DATEFIRST", "LANGUAGE", "NUMERIC_ROUNDABORT", "DEADLOCK_PRIORITY",
+          "ANSI_NULL_DFLT_ON", "IMPLICIT_TRANSACTIONS"});
 }
 
 // ---------------------------------------------------------------------------
@@ -67,15 +71,34 @@ bool IsGoLine(const Tokens& t, std::size_t i) {
   return starts && ends;
 }
 
+// The words a statement may start with, other than WITH.
+bool StatementWord(const Token& t) {
+  switch (std::toupper(static_cast<unsigned char>(t.text[0]))) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'I':
+    case 'R':
+    case 'S':
+    case 'T':
+    case 'U':
+      return tsql::IsAnyOf(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "BEGIN", "COMMIT",
+                               "ROLLBACK", "CREATE", "TRUNCATE", "DROP", "ALTER"});
+    default:
+      return false;
+  }
+}
+
 std::vector<Tokens> Split(const Tokens& all) {
   std::vector<Tokens> out;
   Tokens cur;
-  std::string lead;                // first keyword of the running statement
+  std::string lead;                // first keyword of the running statement (after WITH ...)
   const Token* prevSig = nullptr;  // previous significant token
   int depth = 0;
   bool valuesSeen = false;    // INSERT ... VALUES: a later SELECT is a new statement
   bool insertSelect = false;  // INSERT ... SELECT: only the first SELECT belongs to it
-  bool cteBodySeen = false;   // WITH ... AS (...) <statement>
+  bool cte = false;           // WITH ... AS (...): waiting for the statement it serves
 
   const auto flush = [&] {
     if (!cur.empty()) out.push_back(std::move(cur));
@@ -83,7 +106,7 @@ std::vector<Tokens> Split(const Tokens& all) {
     lead.clear();
     prevSig = nullptr;
     depth = 0;
-    valuesSeen = cteBodySeen = insertSelect = false;
+    valuesSeen = insertSelect = cte = false;
   };
 
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -96,14 +119,14 @@ std::vector<Tokens> Split(const Tokens& all) {
       flush();
       continue;
     }
-    if (t.kind == Tok::Word && depth == 0 && !lead.empty()) {
+    if (t.kind == Tok::Word && depth == 0 && !lead.empty() && StatementWord(t)) {
       const std::size_t n = NextSig(all, i + 1);
       const Token* next = n < all.size() ? &all[n] : nullptr;
       const bool nextIs = next != nullptr;
       // Words after which a statement keyword continues the running statement:
       // UNION SELECT, AS SELECT, ON DELETE CASCADE, GRANT UPDATE ...
       const bool joined =
-          prevSig != nullptr && (SamePunct(*prevSig, "(") || SamePunct(*prevSig, ",") ||
+          prevSig != nullptr && (prevSig->IsPunct("(") || prevSig->IsPunct(",") ||
                                  tsql::IsAnyOf(*prevSig, {"UNION", "ALL", "EXCEPT", "INTERSECT",
                                                           "AS", "GRANT", "DENY", "REVOKE"}));
       const bool dml = tsql::IsAnyOf(t, {"INSERT", "UPDATE", "DELETE"});
@@ -111,20 +134,18 @@ std::vector<Tokens> Split(const Tokens& all) {
                              tsql::IsAnyOf(*prevSig, {"ON", "OF", "FOR", "AFTER", "INSTEAD"});
       bool split = false;
       if (!joined && !dmlJoined) {
-        if (t.Is("SELECT")) {
+        if (cte && (dml || t.Is("SELECT"))) {
+          // The statement the common table expressions serve.
+          cte = false;
+          lead = t.Upper();
+        } else if (t.Is("SELECT")) {
           if (lead == "INSERT" && !valuesSeen && !insertSelect) {
             insertSelect = true;
-          } else if (lead == "WITH" && !cteBodySeen) {
-            cteBodySeen = true;
           } else {
             split = true;
           }
         } else if (dml) {
-          if (lead == "WITH" && !cteBodySeen) {
-            cteBodySeen = true;
-          } else {
-            split = true;
-          }
+          split = true;
         } else if (t.Is("BEGIN")) {
           split = nextIs && tsql::IsAnyOf(*next, {"TRAN", "TRANSACTION", "DISTRIBUTED"});
         } else if (tsql::IsAnyOf(t, {"COMMIT", "ROLLBACK", "CREATE", "TRUNCATE"})) {
@@ -138,7 +159,10 @@ std::vector<Tokens> Split(const Tokens& all) {
     if (t.IsPunct("(")) ++depth;
     if (t.IsPunct(")")) --depth;
     if (t.Significant()) {
-      if (lead.empty() && t.kind == Tok::Word) lead = t.Upper();
+      if (lead.empty() && t.kind == Tok::Word) {
+        lead = t.Upper();
+        cte = lead == "WITH";
+      }
       if (t.Is("VALUES") && depth == 0) valuesSeen = true;
       prevSig = &t;
     }
@@ -150,315 +174,502 @@ std::vector<Tokens> Split(const Tokens& all) {
 }
 
 // ---------------------------------------------------------------------------
-// Rewriting one statement. Tokens are kept; rewrites are recorded as
-// replacements and insertions around token positions and rendered at the end.
+// Statements that are not queries or data changes (DDL, transactions,
+// session options): written token by token, with the names, literals and
+// functions the engines read differently.
 
-struct PercentLimit {
-  std::size_t selectAt = 0;  // the SELECT whose rows are counted
-  std::size_t innerEnd = 0;  // end of that query without its ORDER BY
-  std::string num, den;      // the percentage as num/den
-};
-
-class Rewriter {
+class TokenWriter {
  public:
-  Rewriter(Tokens t, Dialect d) : t_(std::move(t)), d_(d) {
-    const std::size_t n = t_.size() + 1;
-    slot_.resize(n);
-    for (Slot& sl : slot_) sl.match = n;
-    std::vector<std::size_t> stack;
-    for (std::size_t i = 0; i < t_.size(); ++i) {
-      if (t_[i].IsPunct("(")) stack.push_back(i);
-      if (t_[i].IsPunct(")") && !stack.empty()) {
-        slot_[i].match = stack.back();
-        slot_[stack.back()].match = i;
-        stack.pop_back();
-      }
-    }
-  }
+  TokenWriter(const Tokens& t, Dialect d) : t_(t), d_(d) {}
 
-  std::string Run() {
-    const std::size_t first = Next(0);
-    if (first < t_.size()) {
-      if (Transaction(first)) return transactionText_;
-      if (t_[first].Is("SET")) {
-        const std::size_t opt = Next(first + 1);
-        if (opt < t_.size() &&
-            (IsSessionOption(t_[opt]) || (d_ == Dialect::Sqlite && t_[opt].Is("TRANSACTION")))) {
-          return {};
+  // Tokens [from, to) in the target dialect.
+  std::string Write(std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t i = from; i < to; ++i) {
+      const Token& tok = t_[i];
+      if (tok.kind == Tok::Comment) continue;
+      if (tok.kind == Tok::Space) {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+        continue;
+      }
+      if ((tok.kind == Tok::Word || tok.kind == Tok::Bracket) && IsOwner(i)) {
+        i = NextSig(i + 1);  // the dot
+        continue;
+      }
+      if (tok.kind == Tok::Bracket || tok.kind == Tok::DQuote ||
+          (tok.kind == Tok::Word && tok.text.front() == '#')) {
+        out += Quoted(tsql::Unquote(tok));
+        continue;
+      }
+      if (tok.Is("N") && i + 1 < to && t_[i + 1].kind == Tok::String) continue;
+      if (tok.kind == Tok::Word) {
+        const std::size_t open = NextSig(i + 1);
+        if (open < to && t_[open].IsPunct("(")) {
+          const std::size_t close = NextSig(open + 1);
+          if (tok.Is("GETDATE") && close < to && t_[close].IsPunct(")")) {
+            out += d_ == Dialect::PostgreSql ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
+            i = close;
+            continue;
+          }
+          if (tok.Is("ISNULL")) {
+            out += "COALESCE";
+            continue;
+          }
+        }
+        if (tok.Is("CURRENT_TIMESTAMP")) {
+          out += d_ == Dialect::PostgreSql ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
+          continue;
         }
       }
-      if (t_[first].Is("DELETE")) DeleteWithoutFrom(first);
+      out += tok.text;
     }
-    for (std::size_t i = 0; i < t_.size(); ++i) {
-      const Token& tok = t_[i];
-      switch (tok.kind) {
-        case Tok::Bracket:
-          Bracket(i);
-          break;
-        case Tok::Word:
-          Word(i);
-          break;
-        case Tok::Punct:
-          if (tok.IsPunct("(")) Hint(i, false);
-          break;
-        default:
-          break;
-      }
-    }
-    return Trim(Render(0, t_.size(), true));
+    return Trim(out);
   }
+
+  std::string Quoted(std::string name) const {
+    // PostgreSQL folds unquoted names to lower case; SQL Server's are case-blind.
+    if (d_ == Dialect::PostgreSql) name = Lower(name);
+    std::string q = "\"";
+    for (char c : name) {
+      q += c;
+      if (c == '"') q += '"';
+    }
+    return q + "\"";
+  }
+
+  std::size_t NextSig(std::size_t i) const { return db::NextSig(t_, i); }
 
  private:
-  std::size_t Next(std::size_t i) const { return NextSig(t_, i); }
-  std::size_t Prev(std::size_t i) const {
-    while (i > 0) {
-      --i;
-      if (t_[i].Significant()) return i;
-    }
-    return t_.size();
-  }
-  bool IsOpen(std::size_t i) const { return i < t_.size() && t_[i].IsPunct("("); }
-
-  void DropRange(std::size_t from, std::size_t to) {  // [from, to]
-    for (std::size_t k = from; k <= to && k < t_.size(); ++k) slot_[k].drop = true;
+  // "dbo." before a name goes: the other engines have no owner.
+  bool IsOwner(std::size_t i) const {
+    if (!SameText(tsql::Unquote(t_[i]), "dbo")) return false;
+    const std::size_t dot = NextSig(i + 1);
+    return dot < t_.size() && t_[dot].IsPunct(".");
   }
 
-  // BEGIN TRAN[SACTION] / COMMIT / ROLLBACK in their T-SQL forms.
-  bool Transaction(std::size_t first) {
-    const Token& w = t_[first];
-    const std::size_t n = Next(first + 1);
-    const bool tranWord = n < t_.size() && (t_[n].Is("TRAN") || t_[n].Is("TRANSACTION"));
-    if (w.Is("BEGIN") && (tranWord || (n < t_.size() && t_[n].Is("DISTRIBUTED")))) {
-      transactionText_ = d_ == Dialect::PostgreSql ? "BEGIN" : "BEGIN TRANSACTION";
-      return true;
-    }
-    if (w.Is("COMMIT") || w.Is("ROLLBACK")) {
-      if (n < t_.size() && !tranWord && !t_[n].Is("WORK")) return false;
-      transactionText_ = w.Is("COMMIT") ? "COMMIT" : "ROLLBACK";
-      return true;
-    }
-    return false;
-  }
+  const Tokens& t_;
+  Dialect d_;
+};
 
-  // "DELETE table WHERE ..." needs FROM elsewhere; "DELETE alias FROM ..." is left.
-  void DeleteWithoutFrom(std::size_t del) {
-    const std::size_t n = Next(del + 1);
-    if (n >= t_.size() || t_[n].Is("FROM") || t_[n].Is("TOP")) return;
-    std::size_t k = n;
-    while (k < t_.size()) {  // skip a dotted name
-      const std::size_t dot = Next(k + 1);
-      if (dot < t_.size() && t_[dot].IsPunct(".")) {
-        k = Next(dot + 1);
+// ---------------------------------------------------------------------------
+// CREATE TABLE and ALTER TABLE ... ADD: the server's column types and rules
+// in the engine's terms. Text columns compare without regard to case (NOCASE
+// on SQLite, CITEXT on PostgreSQL) and keep their length with a check named
+// len_<table>_<column>, as the project's own tables do.
+
+class TableWriter {
+ public:
+  TableWriter(const Tokens& sig, Dialect d) : t_(sig), d_(d), lite_(d == Dialect::Sqlite) {}
+
+  // sig: significant tokens of the statement.
+  std::string CreateTable() {
+    std::size_t i = 2;  // CREATE TABLE
+    table_ = NameAt(i);
+    std::string out = "CREATE TABLE " + NameText(table_) + " (";
+    Expect(i, "(");
+    std::vector<std::string> columns, constraints;
+    std::optional<std::string> identity;
+    for (;;) {
+      const std::size_t start = i;
+      if (IsConstraint(i)) {
+        constraints.push_back(Constraint(i));
+      } else {
+        columns.push_back(Column(i, identity));
+      }
+      (void)start;
+      if (i < t_.size() && t_[i].IsPunct(",")) {
+        ++i;
         continue;
       }
       break;
     }
-    const std::size_t after = Next(k + 1);
-    if (after < t_.size() && t_[after].Is("FROM")) return;
-    slot_[n].before += "FROM ";
-  }
-
-  void Bracket(std::size_t i) {
-    std::string name = tsql::Unquote(t_[i]);
-    // PostgreSQL folds unquoted names to lower case; SQL Server's are case-blind.
-    if (d_ == Dialect::PostgreSql) name = Lower(name);
-    std::string quoted = "\"";
-    for (char c : name) {
-      quoted += c;
-      if (c == '"') quoted += '"';
+    Expect(i, ")");
+    SkipStorage(i);
+    if (i != t_.size()) Fail(i);
+    // On SQLite an identity is the table's INTEGER PRIMARY KEY: the table's
+    // own key on that column goes.
+    if (identity && lite_) {
+      const std::string key = "PRIMARY KEY (" + *identity + ")";
+      constraints.erase(
+          std::remove_if(constraints.begin(), constraints.end(),
+                         [&](const std::string& c) { return c.find(key) != std::string::npos; }),
+          constraints.end());
     }
-    slot_[i].replace = quoted + "\"";
-    DropOwner(i);
-  }
-
-  // "dbo." before a name goes: the other engines have no owner.
-  void DropOwner(std::size_t i) {
-    if (Lower(tsql::Unquote(t_[i])) != "dbo") return;  // [dbo] too
-    if (i + 1 < t_.size() && t_[i + 1].IsPunct(".")) {
-      slot_[i].drop = slot_[i + 1].drop = true;
-    }
-  }
-
-  void Word(std::size_t i) {
-    const Token& w = t_[i];
-    if (w.Is("DBO")) {
-      DropOwner(i);
-      return;
-    }
-    if (w.Is("N") && i + 1 < t_.size() && t_[i + 1].kind == Tok::String) {
-      slot_[i].drop = true;  // N'...': the other engines store text as Unicode anyway
-      return;
-    }
-    if (w.Is("WITH")) {
-      const std::size_t n = Next(i + 1);
-      if (IsOpen(n)) Hint(n, true, i);
-      return;
-    }
-    if (w.Is("TOP")) {
-      Top(i);
-      return;
-    }
-    const std::size_t open = Next(i + 1);
-    if (!IsOpen(open)) return;
-    const std::size_t close = slot_[open].match;
-    if (w.Is("LEN") && close < t_.size()) {
-      // LEN ignores trailing blanks.
-      slot_[i].replace = "LENGTH";
-      DropRange(i + 1, open - 1);
-      slot_[open].after += "RTRIM(";
-      slot_[close].before += ")";
-    } else if (w.Is("ISNULL")) {
-      slot_[i].replace = "COALESCE";
-    } else if (w.Is("GETDATE") && Next(open + 1) == close) {
-      slot_[i].replace =
-          d_ == Dialect::PostgreSql ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
-      DropRange(i + 1, close);
-    } else if ((w.Is("LTRIM") || w.Is("RTRIM")) && d_ == Dialect::Sqlite && close < t_.size()) {
-      // SQL Server compares text without regard to case; the schema's index on
-      // the trimmed code is declared COLLATE NOCASE to serve this comparison.
-      std::size_t op = Next(close + 1);
-      if (op < t_.size() && t_[op].Is("NOT")) op = Next(op + 1);
-      if (op < t_.size() && (t_[op].IsPunct("=") || t_[op].IsPunct("<>") || t_[op].IsPunct("!=") ||
-                             t_[op].Is("IN"))) {
-        slot_[close].after += " COLLATE NOCASE";
+    bool first = true;
+    for (const auto* list : {&columns, &constraints, &checks_}) {
+      for (const std::string& c : *list) {
+        out += first ? "" : ", ";
+        out += c;
+        first = false;
       }
     }
+    return out + ")";
   }
 
-  // Table hints: WITH (NOLOCK, ...) or the old form (NOLOCK) after a table.
-  void Hint(std::size_t open, bool withWord, std::size_t withAt = 0) {
-    const std::size_t close = slot_[open].match;
-    if (close >= t_.size()) return;
-    bool any = false;
-    for (std::size_t k = open + 1; k < close; ++k) {
-      const Token& c = t_[k];
-      if (!c.Significant() || c.IsPunct(",")) continue;
-      if (!IsLockHint(c)) return;
-      any = true;
-    }
-    if (!any) return;
-    if (!withWord) {
-      const std::size_t p = Prev(open);
-      if (p >= t_.size() ||
-          (t_[p].kind != Tok::Word && t_[p].kind != Tok::Bracket && t_[p].kind != Tok::DQuote)) {
-        return;
+  // ALTER TABLE t ADD column ...: one column per statement on SQLite.
+  std::string AlterTable() {
+    std::size_t i = 2;  // ALTER TABLE
+    table_ = NameAt(i);
+    const std::string head = "ALTER TABLE " + NameText(table_) + " ";
+    if (i < t_.size() && t_[i].Is("ADD")) {
+      ++i;
+      std::optional<std::string> identity;
+      if (IsConstraint(i)) {
+        if (lite_) Unsupported("ALTER TABLE ... ADD CONSTRAINT");
+        return head + "ADD " + Constraint(i);
       }
-      if (t_[p].Is("WITH")) return;  // handled with its WITH
+      std::string column = Column(i, identity);
+      if (i != t_.size()) {
+        if (lite_) Unsupported("ALTER TABLE adding several columns");
+        Fail(i);
+      }
+      if (identity) Unsupported("ALTER TABLE adding an IDENTITY column");
+      for (const std::string& c : checks_) column += " " + c;
+      return head + "ADD " + column;
     }
-    DropRange(withWord ? withAt : open, close);
-    slot_[close].after += " ";
+    if (i + 1 < t_.size() && t_[i].Is("ALTER") && t_[i + 1].Is("COLUMN")) {
+      if (lite_) Unsupported("ALTER TABLE ... ALTER COLUMN");
+      i += 2;
+      const std::string name = NameText(NameAt(i));
+      const Type type = ReadType(i);
+      std::string out = head + "ALTER COLUMN " + name + " TYPE " + type.engine;
+      if (i < t_.size() && t_[i].Is("NOT") && i + 1 < t_.size() && t_[i + 1].Is("NULL")) {
+        out += ", ALTER COLUMN " + name + " SET NOT NULL";
+        i += 2;
+      } else if (i < t_.size() && t_[i].Is("NULL")) {
+        out += ", ALTER COLUMN " + name + " DROP NOT NULL";
+        ++i;
+      }
+      if (i != t_.size()) Fail(i);
+      return out;
+    }
+    return {};  // DROP COLUMN and the rest go as written
   }
 
-  // TOP n [PERCENT] after SELECT [DISTINCT|ALL] becomes LIMIT at the end of that query.
-  void Top(std::size_t top) {
-    std::size_t sel = Prev(top);
-    if (sel < t_.size() && (t_[sel].Is("DISTINCT") || t_[sel].Is("ALL"))) sel = Prev(sel);
-    if (sel >= t_.size() || !t_[sel].Is("SELECT")) return;
-    std::size_t n = Next(top + 1);
-    if (n >= t_.size()) return;
-    std::string count;
-    std::size_t last = n;
-    if (t_[n].kind == Tok::Number) {
-      count = std::string(t_[n].text);
-    } else if (IsOpen(n) && slot_[n].match < t_.size()) {
-      last = slot_[n].match;
-      count = "(" + Trim(Render(n + 1, last)) + ")";
-    } else {
-      return;
-    }
-    bool percent = false;
-    std::size_t p = Next(last + 1);
-    if (p < t_.size() && t_[p].Is("PERCENT")) {
-      percent = true;
-      last = p;
-      p = Next(p + 1);
-    }
-    if (p < t_.size() && t_[p].Is("WITH")) {
-      const std::size_t ties = Next(p + 1);
-      if (ties < t_.size() && t_[ties].Is("TIES")) last = ties;
-    }
-    DropRange(top, last);
-    slot_[last].after += " ";
+ private:
+  struct Type {
+    std::string engine;  // the type to write
+    long length = 0;     // text: characters to keep (0: no limit)
+    bool text = false;
+  };
 
-    // End of the query: the parenthesis that encloses it, or the statement end.
-    std::size_t end = t_.size();
-    std::size_t orderAt = t_.size();
+  [[noreturn]] void Fail(std::size_t i) const {
+    if (i >= t_.size()) throw AdaptError("T-SQL text not understood: it ends too soon.");
+    throw AdaptError("T-SQL text not understood near '" + std::string(t_[i].text) + "'.");
+  }
+  [[noreturn]] void Unsupported(const std::string& what) const {
+    throw AdaptError("T-SQL construct not supported on " + EngineName(d_) + ": " + what + ".");
+  }
+  void Expect(std::size_t& i, std::string_view punct) const {
+    if (i >= t_.size() || !t_[i].IsPunct(punct)) Fail(i);
+    ++i;
+  }
+
+  // The last part of a dotted name.
+  std::string NameAt(std::size_t& i) const {
+    if (i >= t_.size() ||
+        !(t_[i].kind == Tok::Word || t_[i].kind == Tok::Bracket || t_[i].kind == Tok::DQuote)) {
+      Fail(i);
+    }
+    std::string name = tsql::Unquote(t_[i++]);
+    while (i + 1 < t_.size() && t_[i].IsPunct(".")) {
+      name = tsql::Unquote(t_[i + 1]);
+      i += 2;
+    }
+    return name;
+  }
+
+  std::string NameText(const std::string& name) const {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+    if (plain && !std::isdigit(static_cast<unsigned char>(name[0]))) return name;
+    std::string q = "\"";
+    for (char c : lite_ ? name : Lower(name)) {
+      q += c;
+      if (c == '"') q += '"';
+    }
+    return q + "\"";
+  }
+
+  bool IsConstraint(std::size_t i) const {
+    return i < t_.size() &&
+           tsql::IsAnyOf(t_[i], {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK", "INDEX"});
+  }
+
+  // Tokens up to the matching closing parenthesis, written by the token writer.
+  std::string Parenthesized(std::size_t& i) const {
+    if (i >= t_.size() || !t_[i].IsPunct("(")) Fail(i);
+    const std::size_t open = i;
     int depth = 0;
-    for (std::size_t k = last + 1; k < t_.size(); ++k) {
-      if (t_[k].IsPunct("(")) ++depth;
-      if (t_[k].IsPunct(")")) {
-        if (depth == 0) {
-          end = k;
-          break;
-        }
-        --depth;
-      }
-      if (depth == 0 && t_[k].Is("ORDER") && orderAt == t_.size()) {
-        const std::size_t by = Next(k + 1);
-        if (by < t_.size() && t_[by].Is("BY")) orderAt = k;
-      }
-    }
-    if (!percent) {
-      slot_[end].before += " LIMIT " + count;
-      return;
-    }
-    // TOP n PERCENT: the share of the query's rows, rounded up as SQL Server does.
-    std::string digits = count;
-    if (!digits.empty() && digits.front() == '(') return;  // expression percentages are rare
-    std::string den = "1";
-    const std::size_t dot = digits.find('.');
-    if (dot != std::string::npos) {
-      den += std::string(digits.size() - dot - 1, '0');
-      digits.erase(dot, 1);
-    }
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    const double share = std::stod(count);
-    if (share >= 100) return;  // every row
-    PercentLimit pl;
-    pl.selectAt = sel;
-    pl.innerEnd = std::min(orderAt, end);
-    pl.num = digits;
-    pl.den = den + "00";
-    slot_[end].percent.push_back(pl);
+    do {
+      if (t_[i].IsPunct("(")) ++depth;
+      if (t_[i].IsPunct(")")) --depth;
+      ++i;
+    } while (i < t_.size() && depth > 0);
+    if (depth != 0) Fail(i);
+    return Written(open, i);
   }
 
-  // Tokens [from, to). The insertions in front of `to` belong to what ends
-  // there, so only the whole statement (`tail`) renders those at its end.
-  std::string Render(std::size_t from, std::size_t to, bool tail = false) const {
-    std::string out;
-    out.reserve(64 + 2 * static_cast<std::size_t>(to - from) * 4);
-    for (std::size_t i = from; i < to; ++i) {
-      out += slot_[i].before;
-      for (const PercentLimit& pl : slot_[i].percent) out += PercentText(pl);
-      if (!slot_[i].drop) out += slot_[i].replace ? *slot_[i].replace : t_[i].text;
-      out += slot_[i].after;
+  std::string Written(std::size_t from, std::size_t to) const {
+    // The significant tokens joined by blanks, brackets and functions written
+    // for the engine.
+    Tokens spaced;
+    for (std::size_t k = from; k < to; ++k) {
+      if (k > from) spaced.push_back(Token{Tok::Space, " "});
+      spaced.push_back(t_[k]);
     }
-    if (tail) {
-      out += slot_[to].before;
-      for (const PercentLimit& pl : slot_[to].percent) out += PercentText(pl);
+    return TokenWriter(spaced, d_).Write(0, spaced.size());
+  }
+
+  void SkipClustering(std::size_t& i) const {
+    if (i < t_.size() && tsql::IsAnyOf(t_[i], {"CLUSTERED", "NONCLUSTERED"})) ++i;
+  }
+
+  std::string Columns(std::size_t& i) const {
+    std::string out = "(";
+    Expect(i, "(");
+    for (bool first = true; i < t_.size() && !t_[i].IsPunct(")"); first = false) {
+      if (!first) Expect(i, ",");
+      out += (first ? "" : ", ") + NameText(NameAt(i));
+      if (i < t_.size() && tsql::IsAnyOf(t_[i], {"ASC", "DESC"})) out += " " + t_[i++].Upper();
+    }
+    Expect(i, ")");
+    return out + ")";
+  }
+
+  // [CONSTRAINT name] PRIMARY KEY / UNIQUE / FOREIGN KEY / CHECK
+  std::string Constraint(std::size_t& i) {
+    std::string out;
+    if (t_[i].Is("CONSTRAINT")) {
+      ++i;
+      out = "CONSTRAINT " + NameText(NameAt(i)) + " ";
+    }
+    if (i + 1 < t_.size() && t_[i].Is("PRIMARY") && t_[i + 1].Is("KEY")) {
+      i += 2;
+      SkipClustering(i);
+      out += "PRIMARY KEY " + Columns(i);
+    } else if (i < t_.size() && t_[i].Is("UNIQUE")) {
+      ++i;
+      SkipClustering(i);
+      out += "UNIQUE " + Columns(i);
+    } else if (i + 1 < t_.size() && t_[i].Is("FOREIGN") && t_[i + 1].Is("KEY")) {
+      i += 2;
+      out += "FOREIGN KEY " + Columns(i) + " " + References(i);
+    } else if (i < t_.size() && t_[i].Is("CHECK")) {
+      ++i;
+      out += "CHECK " + Parenthesized(i);
+    } else {
+      Fail(i);
+    }
+    SkipStorage(i);
+    return out;
+  }
+
+  std::string References(std::size_t& i) const {
+    if (i >= t_.size() || !t_[i].Is("REFERENCES")) Fail(i);
+    ++i;
+    std::string out = "REFERENCES " + NameText(NameAt(i));
+    if (i < t_.size() && t_[i].IsPunct("(")) out += " " + Columns(i);
+    while (i + 1 < t_.size() && t_[i].Is("ON") && tsql::IsAnyOf(t_[i + 1], {"DELETE", "UPDATE"})) {
+      out += " ON " + t_[i + 1].Upper();
+      i += 2;
+      if (i + 1 < t_.size() && t_[i].Is("NO") && t_[i + 1].Is("ACTION")) {
+        out += " NO ACTION";
+        i += 2;
+      } else if (i + 1 < t_.size() && t_[i].Is("SET") &&
+                 tsql::IsAnyOf(t_[i + 1], {"NULL", "DEFAULT"})) {
+        out += " SET " + t_[i + 1].Upper();
+        i += 2;
+      } else if (i < t_.size() && t_[i].Is("CASCADE")) {
+        out += " CASCADE";
+        ++i;
+      } else {
+        Fail(i);
+      }
     }
     return out;
   }
 
-  std::string PercentText(const PercentLimit& pl) const {
-    const std::string num = pl.num, den = pl.den;
-    return " LIMIT (SELECT (COUNT(*)*" + num + "+" + std::to_string(std::stoll(den) - 1) + ")/" +
-           den + " FROM (" + Trim(Render(pl.selectAt, pl.innerEnd)) + ") AS ferolin_pct)";
+  // ON [PRIMARY], TEXTIMAGE_ON ..., WITH (...): storage, nothing to other engines.
+  void SkipStorage(std::size_t& i) const {
+    for (;;) {
+      if (i + 1 < t_.size() && tsql::IsAnyOf(t_[i], {"ON", "TEXTIMAGE_ON"}) &&
+          (t_[i + 1].kind == Tok::Bracket || t_[i + 1].kind == Tok::Word) &&
+          !tsql::IsAnyOf(t_[i + 1], {"DELETE", "UPDATE"})) {
+        i += 2;
+      } else if (i + 1 < t_.size() && t_[i].Is("WITH") && t_[i + 1].IsPunct("(")) {
+        ++i;
+        Parenthesized(i);
+      } else {
+        return;
+      }
+    }
   }
 
-  Tokens t_;
+  Type ReadType(std::size_t& i) const {
+    if (i >= t_.size() || !(t_[i].kind == Tok::Word || t_[i].kind == Tok::Bracket)) Fail(i);
+    std::string name = tsql::Unquote(t_[i++]);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    long length = 0, scale = -1;
+    if (i < t_.size() && t_[i].IsPunct("(")) {
+      ++i;
+      if (i < t_.size() && t_[i].Is("MAX")) {
+        length = -1;
+        ++i;
+      } else {
+        if (i >= t_.size() || t_[i].kind != Tok::Number) Fail(i);
+        length = std::atol(std::string(t_[i++].text).c_str());
+        if (i < t_.size() && t_[i].IsPunct(",")) {
+          ++i;
+          if (i >= t_.size() || t_[i].kind != Tok::Number) Fail(i);
+          scale = std::atol(std::string(t_[i++].text).c_str());
+        }
+      }
+      Expect(i, ")");
+    }
+    const std::string size = length > 0 ? "(" + std::to_string(length) +
+                                              (scale >= 0 ? "," + std::to_string(scale) : "") + ")"
+                                        : "";
+    Type t;
+    if (name == "VARCHAR" || name == "NVARCHAR" || name == "CHAR" || name == "NCHAR" ||
+        name == "TEXT" || name == "NTEXT" || name == "SYSNAME") {
+      t.text = true;
+      t.length = name == "SYSNAME"                                  ? 128
+                 : length > 0                                       ? length
+                 : length == 0 && name != "TEXT" && name != "NTEXT" ? 1
+                                                                    : 0;
+      t.engine = lite_ ? (t.length > 0 ? "VARCHAR(" + std::to_string(t.length) + ")" : "TEXT") +
+                             " COLLATE NOCASE"
+                       : "CITEXT";
+    } else if (name == "INT" || name == "INTEGER" || name == "BIGINT" || name == "SMALLINT") {
+      t.engine = name == "INTEGER" ? "INT" : name;
+    } else if (name == "TINYINT") {
+      t.engine = lite_ ? "TINYINT" : "SMALLINT";
+    } else if (name == "BIT") {
+      t.engine = lite_ ? "BIT" : "SMALLINT";
+    } else if (name == "DECIMAL" || name == "NUMERIC") {
+      t.engine = (lite_ ? "DECIMAL" : "NUMERIC") + size;
+    } else if (name == "MONEY" || name == "SMALLMONEY") {
+      t.engine = lite_ ? "DECIMAL(19,4)" : "NUMERIC(19,4)";
+    } else if (name == "FLOAT" || name == "REAL") {
+      t.engine = lite_ ? "REAL" : name == "REAL" ? "REAL" : "DOUBLE PRECISION";
+    } else if (name == "DATETIME" || name == "DATETIME2" || name == "SMALLDATETIME") {
+      t.engine = lite_ ? "DATETIME" : name == "SMALLDATETIME" ? "TIMESTAMP(0)" : "TIMESTAMP(3)";
+    } else if (name == "DATE") {
+      t.engine = lite_ ? "DATETIME" : "DATE";
+    } else if (name == "TIME") {
+      t.engine = lite_ ? "VARCHAR(8)" : "TIME(0)";
+    } else if (name == "VARBINARY" || name == "BINARY" || name == "IMAGE") {
+      t.engine = lite_ ? "BLOB" : "BYTEA";
+    } else {
+      Unsupported("the column type " + name);
+    }
+    return t;
+  }
+
+  std::string Column(std::size_t& i, std::optional<std::string>& identity) {
+    const std::string raw = NameAt(i);
+    const std::string name = NameText(raw);
+    const Type type = ReadType(i);
+    std::string out = name + " " + type.engine;
+    bool isIdentity = false, primary = false;
+    std::string rest;
+    while (i < t_.size() && !t_[i].IsPunct(",") && !t_[i].IsPunct(")")) {
+      const Token& w = t_[i];
+      if (w.Is("NOT") && i + 1 < t_.size() && t_[i + 1].Is("NULL")) {
+        rest += " NOT NULL";
+        i += 2;
+      } else if (w.Is("NULL")) {
+        rest += " NULL";
+        ++i;
+      } else if (w.Is("IDENTITY")) {
+        isIdentity = true;
+        ++i;
+        if (i < t_.size() && t_[i].IsPunct("(")) Parenthesized(i);
+      } else if (w.Is("CONSTRAINT")) {
+        ++i;
+        rest += " CONSTRAINT " + NameText(NameAt(i));
+      } else if (w.Is("DEFAULT")) {
+        ++i;
+        const std::size_t from = i;
+        if (i < t_.size() && t_[i].IsPunct("(")) {
+          Parenthesized(i);
+        } else {
+          if (i < t_.size() && (t_[i].IsPunct("-") || t_[i].IsPunct("+"))) ++i;
+          if (i < t_.size() && t_[i].Is("N") && i + 1 < t_.size() && t_[i + 1].kind == Tok::String)
+            ++i;
+          ++i;
+          if (i < t_.size() && t_[i].IsPunct("(")) Parenthesized(i);  // getdate()
+        }
+        std::string value = Written(from, i);
+        // SQLite takes an expression as a default only between parentheses.
+        if (value.front() != '(' &&
+            !(value.front() == '\'' || std::isdigit(static_cast<unsigned char>(value.front())) ||
+              value.front() == '-')) {
+          value = "(" + value + ")";
+        }
+        rest += " DEFAULT " + value;
+      } else if (w.Is("PRIMARY") && i + 1 < t_.size() && t_[i + 1].Is("KEY")) {
+        i += 2;
+        SkipClustering(i);
+        primary = true;
+      } else if (w.Is("UNIQUE")) {
+        ++i;
+        SkipClustering(i);
+        rest += " UNIQUE";
+      } else if (w.Is("CHECK")) {
+        ++i;
+        rest += " CHECK " + Parenthesized(i);
+      } else if (w.Is("REFERENCES")) {
+        rest += " " + References(i);
+      } else if (w.Is("FOREIGN") && i + 1 < t_.size() && t_[i + 1].Is("KEY")) {
+        i += 2;
+        rest += " " + References(i);
+      } else if (w.Is("COLLATE")) {
+        i += 2;  // text compares the server's way whatever the collation named
+      } else if (tsql::IsAnyOf(w, {"ROWGUIDCOL", "SPARSE", "FILESTREAM"})) {
+        ++i;
+      } else {
+        Fail(i);
+      }
+    }
+    if (isIdentity) {
+      if (lite_) {
+        identity = raw;
+        return name + " INTEGER PRIMARY KEY AUTOINCREMENT" + rest;
+      }
+      out += " GENERATED BY DEFAULT AS IDENTITY";
+    }
+    if (primary) out += " PRIMARY KEY";
+    if (type.text && type.length > 0) {
+      const std::string check =
+          "CONSTRAINT " + NameText("len_" + table_ + "_" + raw) + " CHECK (" +
+          (lite_ ? "length(" + name + ") <= " + std::to_string(type.length)
+                 : "ferolin_largo(" + name + ", " + std::to_string(type.length) + ")") +
+          ")";
+      checks_.push_back(check);
+    }
+    return out + rest;
+  }
+
+  const Tokens& t_;
   Dialect d_;
-  // What happens at each token position (one past the end included).
-  struct Slot {
-    bool drop = false;
-    std::optional<std::string> replace;
-    std::string before, after;
-    std::vector<PercentLimit> percent;
-    std::size_t match = 0;  // the other parenthesis of a pair
-  };
-  std::vector<Slot> slot_;
-  std::string transactionText_;
+  bool lite_;
+  std::string table_;
+  std::vector<std::string> checks_;
 };
+
+// ---------------------------------------------------------------------------
+
+Tokens Significant(const Tokens& t, std::size_t from = 0) {
+  Tokens out;
+  out.reserve(t.size() - std::min(from, t.size()));
+  for (std::size_t i = from; i < t.size(); ++i) {
+    if (t[i].Significant()) out.push_back(t[i]);
+  }
+  return out;
+}
 
 std::string Plain(const Tokens& t) {
   std::string out;
@@ -470,17 +681,128 @@ bool OnlyNoise(const Tokens& t) {
   return std::none_of(t.begin(), t.end(), [](const Token& k) { return k.Significant(); });
 }
 
+// BEGIN TRAN[SACTION] / COMMIT / ROLLBACK in their T-SQL forms.
+std::optional<std::string> Transaction(const Tokens& sig, Dialect d) {
+  const Token& w = sig[0];
+  const bool tranWord = sig.size() > 1 && (sig[1].Is("TRAN") || sig[1].Is("TRANSACTION"));
+  if (w.Is("BEGIN") && (tranWord || (sig.size() > 1 && sig[1].Is("DISTRIBUTED")))) {
+    return d == Dialect::PostgreSql ? "BEGIN" : "BEGIN TRANSACTION";
+  }
+  if (w.Is("COMMIT") || w.Is("ROLLBACK")) {
+    if (sig.size() > 1 && !tranWord && !sig[1].Is("WORK")) return std::nullopt;
+    return std::string(w.Is("COMMIT") ? "COMMIT" : "ROLLBACK");
+  }
+  return std::nullopt;
+}
+
+AdaptedStatement AdaptOne(const Tokens& stmt, Dialect d, Catalog* catalog) {
+  Tokens sig = Significant(stmt);
+  const Token& first = sig[0];
+  if (auto tx = Transaction(sig, d)) return {*tx, false};
+  if (first.Is("SET")) {
+    if (sig.size() > 1 &&
+        (IsSessionOption(sig[1]) || (d == Dialect::Sqlite && sig[1].Is("TRANSACTION")))) {
+      return {};
+    }
+  }
+  if (tsql::Syntax::Reads(first)) {
+    const tsql::Syntax syntax(std::move(sig));
+    return {tsql::Print(syntax, tsql::PrintOptions{d, catalog, false}), tsql::CreatesTable(syntax)};
+  }
+  if (tsql::IsAnyOf(first, {"EXEC", "EXECUTE", "DECLARE", "IF", "WHILE", "PRINT", "RAISERROR",
+                            "GOTO", "RETURN", "USE", "MERGE", "THROW", "BEGIN", "END"})) {
+    throw AdaptError("T-SQL construct not supported on " + EngineName(d) + ": " + first.Upper() +
+                     ".");
+  }
+  const bool ddl = tsql::IsAnyOf(first, {"CREATE", "ALTER", "DROP"});
+  if (sig.size() > 2 && first.Is("CREATE") && sig[1].Is("TABLE")) {
+    return {TableWriter(sig, d).CreateTable(), true};
+  }
+  if (sig.size() > 3 && first.Is("ALTER") && sig[1].Is("TABLE")) {
+    std::string text = TableWriter(sig, d).AlterTable();
+    if (!text.empty()) return {text, true};
+  }
+  if (sig.size() > 2 && first.Is("TRUNCATE") && sig[1].Is("TABLE") && d == Dialect::Sqlite) {
+    return {"DELETE FROM " + TokenWriter(sig, d).Write(2, sig.size()), false};
+  }
+  if (sig.size() > 3 && first.Is("CREATE") &&
+      (sig[1].Is("VIEW") || (sig[1].Is("OR") && sig.size() > 4))) {
+    // CREATE VIEW name [(cols)] AS query: a view stored in an SQLite file
+    // must read without the program's own collation and functions.
+    std::size_t as = 2;
+    while (as < sig.size() && !sig[as].Is("AS")) ++as;
+    if (as + 1 < sig.size()) {
+      Tokens spaced;
+      for (std::size_t k = 0; k < as; ++k) {
+        if (k) spaced.push_back(Token{Tok::Space, " "});
+        spaced.push_back(sig[k]);
+      }
+      const tsql::Syntax syntax(
+          Tokens(sig.begin() + static_cast<std::ptrdiff_t>(as) + 1, sig.end()));
+      return {TokenWriter(spaced, d).Write(0, spaced.size()) + " AS " +
+                  tsql::Print(syntax, tsql::PrintOptions{d, catalog, d == Dialect::Sqlite}),
+              true};
+    }
+  }
+  // CREATE INDEX, DROP ... and the like, as written; CLUSTERED means nothing
+  // to the other engines.
+  Tokens kept;
+  for (const Token& t : stmt) {
+    if (!tsql::IsAnyOf(t, {"CLUSTERED", "NONCLUSTERED"})) kept.push_back(t);
+  }
+  return {TokenWriter(kept, d).Write(0, kept.size()), ddl};
+}
+
 }  // namespace
 
-std::vector<std::string> AdaptBatch(const std::string& tsql, Dialect dialect) {
-  std::vector<std::string> out;
-  for (Tokens& stmt : Split(tsql::Lex(tsql))) {
-    if (OnlyNoise(stmt)) continue;
-    std::string text = dialect == Dialect::SqlServer || dialect == Dialect::Other
-                           ? Plain(stmt)
-                           : Rewriter(std::move(stmt), dialect).Run();
-    if (!text.empty()) out.push_back(std::move(text));
+ColumnKind TableColumns::Of(std::string_view column) const {
+  for (const auto& [name, kind] : columns) {
+    if (SameText(name, column)) return kind;
   }
+  return ColumnKind::Unknown;
+}
+
+bool TableColumns::Has(std::string_view column) const {
+  return std::any_of(columns.begin(), columns.end(),
+                     [&](const auto& c) { return SameText(c.first, column); });
+}
+
+struct Batch::Impl {
+  std::vector<Tokens> statements;
+};
+
+Batch::Batch(const std::string& tsql, Dialect dialect)
+    : impl_(std::make_unique<Impl>()), dialect_(dialect) {
+  for (Tokens& stmt : Split(tsql::Lex(tsql))) {
+    if (!OnlyNoise(stmt)) impl_->statements.push_back(std::move(stmt));
+  }
+}
+
+Batch::~Batch() = default;
+
+std::size_t Batch::size() const {
+  return impl_->statements.size();
+}
+
+AdaptedStatement Batch::Adapt(std::size_t i, Catalog* catalog) const {
+  const Tokens& stmt = impl_->statements[i];
+  if (dialect_ == Dialect::SqlServer || dialect_ == Dialect::Other) return {Plain(stmt), false};
+  return AdaptOne(stmt, dialect_, catalog);
+}
+
+std::vector<AdaptedStatement> Adapt(const std::string& tsql, Dialect dialect, Catalog* catalog) {
+  const Batch batch(tsql, dialect);
+  std::vector<AdaptedStatement> out;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    AdaptedStatement a = batch.Adapt(i, catalog);
+    if (!a.text.empty()) out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::vector<std::string> AdaptBatch(const std::string& tsql, Dialect dialect, Catalog* catalog) {
+  std::vector<std::string> out;
+  for (AdaptedStatement& a : Adapt(tsql, dialect, catalog)) out.push_back(std::move(a.text));
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/db/sqlite/sqlite_errors.h"
+#include "platform/db/sqlite/sqlite_functions.h"
 #include "platform/db/sqlite/sqlite_types.h"
 
 namespace ferolin::db::sqlite {
@@ -305,6 +306,10 @@ std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path) {
   }
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), 5000);
+  if (const int registered = RegisterFunctions(db.get()); registered != SQLITE_OK) {
+    throw fail(registered,
+               "Cannot open the database file " + path + ": " + sqlite3_errstr(registered));
+  }
   // Reading the schema proves the file is a database before anything relies on it.
   char* message = nullptr;
   const int check =

@@ -246,7 +246,8 @@ TEST_P(Connections, RefusedStatementsCarrySqlServersNumbers) {
       {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('ABC')", err::kIntegrity, native::kDuplicateKey,
        "23000", "23505"},
       {"INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('ferolin','FEROLIN_1 ','b')",
-       err::kIntegrity, native::kDuplicateKey, "23000", "23505"},
+       err::kIntegrity, native::kDuplicateKey, "23000", "23505",
+       "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('ferolin', 'FEROLIN_1 ', 'b')"},
       {"INSERT INTO hijo VALUES (7, 1)", err::kIntegrity, native::kConstraintConflict, "23000",
        "23503"},
       {"INSERT INTO hijo VALUES (1, 0)", err::kIntegrity, native::kConstraintConflict, "23000",
@@ -255,7 +256,9 @@ TEST_P(Connections, RefusedStatementsCarrySqlServersNumbers) {
        native::kNullNotAllowed, "23000", "23502"},
       {"INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','" +
            std::string(51, 'x') + "','c')",
-       err::kDataOverflow, native::kValueTooLong, "22001", "22001"},
+       err::kDataOverflow, native::kValueTooLong, "22001", "22001",
+       "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('FEROLIN', '" +
+           std::string(51, 'x') + "', 'c')"},
       {"SELECT * FROM NO_EXISTE", err::kObjectNotFound, native::kObjectNotFound, "42S02", "42P01"},
       {"SELECT NADA FROM MA_CUENTAS", err::kCommandText, native::kColumnNotFound, "42S22", "42703"},
       {"SELEC 1", err::kCommandText, native::kSyntax, "42000", "42601"},

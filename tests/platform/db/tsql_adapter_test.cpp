@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <regex>
+#include <cctype>
+#include <map>
+#include <tuple>
 
 #include "platform/db/recordset.h"
 #include "platform/db/tsql_lexer.h"
@@ -12,120 +14,111 @@
 namespace ferolin::db {
 namespace {
 
-// Blank runs are not significant in the rewritten text.
-std::string Squeeze(const std::string& s) {
-  std::string out = std::regex_replace(s, std::regex("\\s+"), " ");
-  out = std::regex_replace(out, std::regex("\\( "), "(");
-  return std::regex_replace(out, std::regex(" \\)"), ")");
-}
-
-std::string One(const std::string& sql, Dialect d) {
-  const auto out = AdaptBatch(sql, d);
-  EXPECT_EQ(out.size(), 1u) << sql;
-  return out.empty() ? "" : Squeeze(out.front());
-}
-
 struct RewriteCase {
   const char* tsql;
   const char* sqlite;
-  const char* postgres;  // nullptr: same as sqlite
+  const char* postgres;
 };
 
-// The statements the program sends, and the constructs around them.
+// The kinds of the columns the statements below name, as the engines' schema
+// gives them to the adapter.
+class FixedCatalog : public Catalog {
+ public:
+  FixedCatalog() {
+    tables_["TA_CONFIGURACION"].columns = {
+        {"GRUPO", ColumnKind::Text}, {"CLAVE", ColumnKind::Text}, {"VALOR", ColumnKind::Text}};
+    tables_["MA_CUENTAS"].columns = {{"CODIGO", ColumnKind::Text},
+                                     {"DESCRIPCION", ColumnKind::Text}};
+    tables_["MV_ASIENTOS"].columns = {
+        {"NUMERO", ColumnKind::Number}, {"FECHA", ColumnKind::Date}, {"CUENTA", ColumnKind::Text}};
+  }
+  const TableColumns* Columns(std::string_view table) override {
+    std::string name(table);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto it = tables_.find(name);
+    return it == tables_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::map<std::string, TableColumns> tables_;
+};
+
+// The forms the program's own statements take: the code check and the
+// configuration reads keep a form their indexes serve (a NOCASE range on
+// SQLite, a plain range on PostgreSQL) before the exact test; literals, and
+// what stands inside them, pass untouched.
 const RewriteCase kRewrites[] = {
-    {"SELECT * FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN' ORDER BY CLAVE",
-     "SELECT * FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN' ORDER BY CLAVE", nullptr},
     {"SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='1001'",
-     "SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) COLLATE NOCASE ='1001' LIMIT 1",
-     "SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) ='1001' LIMIT 1"},
-    {"delete ta_configuracion where grupo = 'FEROLIN'",
-     "delete FROM ta_configuracion where grupo = 'FEROLIN'", nullptr},
-    {"DELETE dbo.T WHERE A=1", "DELETE FROM T WHERE A=1", nullptr},
-    {"DELETE FROM T WHERE A=1", "DELETE FROM T WHERE A=1", nullptr},
-    {"INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','FEROLIN_1001 ','Rev 2')",
-     "INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','FEROLIN_1001 ','Rev 2')",
-     nullptr},
+     "SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) COLLATE NOCASE = '1001' LIMIT 1",
+     "SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = '1001' LIMIT 1"},
+    {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS with(nolock) WHERE LTRIM(RTRIM(CODIGO)) IN "
+     "('1001','1002 ')",
+     "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) COLLATE NOCASE IN "
+     "('1001', '1002')",
+     "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) IN ('1001', '1002')"},
     {"SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'THEME'",
-     "SELECT VALOR, valoraux FROM TA_CONFIGURACION WHERE CLAVE = 'THEME'", nullptr},
-    {"Select * from ta_usuarios  with(nolock)  where Nombre = 'ANA'",
-     "Select * from ta_usuarios where Nombre = 'ANA'", nullptr},
-    {"Select TOP 1 * from Control_Acceso  with(nolock) ", "Select * from Control_Acceso LIMIT 1",
-     nullptr},
-    {"select  top 1 * from AUX_ERR  with(nolock) ", "select * from AUX_ERR LIMIT 1", nullptr},
-    {"UPDATE CONTROL_ACCESO  SET EGRESO = '01/02/24 10:00' WHERE EGRESO IS NULL AND  ID = 5",
-     "UPDATE CONTROL_ACCESO SET EGRESO = '01/02/24 10:00' WHERE EGRESO IS NULL AND ID = 5",
-     nullptr},
-    {"SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  "
-     "with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE "
-     "(TA_TAREAS.USUARIO = 'ANA') AND (TA_MENU.Proceso LIKE '%Ferolin%')",
-     "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre FROM TA_TAREAS "
-     "INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave WHERE (TA_TAREAS.USUARIO = 'ANA') AND "
-     "(TA_MENU.Proceso LIKE '%Ferolin%')",
-     nullptr},
-    {"SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE "
-     "Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL",
-     "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY "
-     "RAZON_SOCIAL LIMIT 1000",
-     nullptr},
-    {"SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE IVA = '   1' OR IVA = '1'  and "
-     "RAZON_SOCIAL like 'gar%ia%' ORDER BY RAZON_SOCIAL ",
-     "SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE IVA = '   1' OR IVA = '1' and "
-     "RAZON_SOCIAL like 'gar%ia%' ORDER BY RAZON_SOCIAL",
-     nullptr},
-    {"SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM "
-     "v_ta_familias a   Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
-     "Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM "
-     "dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia",
-     "SELECT IdFamilia, Descripcion, (SELECT idfamilia FROM v_ta_familias a Where a.IdFamilia < "
-     "b.IdFamilia And (LENGTH(RTRIM(LTrim(RTrim(a.IdFamilia)))) < "
-     "LENGTH(RTRIM(LTrim(RTrim(b.IdFamilia)))))  ORDER BY idfamilia DESC LIMIT 1) AS \"relative\" "
-     "FROM V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia",
-     nullptr},
-    // Literals are never touched, whatever they hold.
-    {"SELECT 'with(nolock) TOP 1 [x] dbo.t LEN(a) ISNULL(b,1) it''s' AS t FROM T",
-     "SELECT 'with(nolock) TOP 1 [x] dbo.t LEN(a) ISNULL(b,1) it''s' AS t FROM T", nullptr},
-    {"SELECT N'Ñandú' AS n", "SELECT 'Ñandú' AS n", nullptr},
-    {"SELECT ISNULL(NOMBRE,'') FROM dbo.[MA CUENTAS] WHERE LEN (CODIGO) > 3",
-     "SELECT COALESCE(NOMBRE,'') FROM \"MA CUENTAS\" WHERE LENGTH(RTRIM(CODIGO)) > 3",
-     "SELECT COALESCE(NOMBRE,'') FROM \"ma cuentas\" WHERE LENGTH(RTRIM(CODIGO)) > 3"},
-    {"SELECT * FROM T WITH (NOLOCK) WHERE 1=1", "SELECT * FROM T WHERE 1=1", nullptr},
+     "SELECT VALOR, valoraux FROM TA_CONFIGURACION WHERE (CLAVE COLLATE NOCASE >= 'theme' AND "
+     "CLAVE COLLATE NOCASE < 'theme!' AND CLAVE COLLATE SPANISH = 'THEME')",
+     "SELECT VALOR, valoraux FROM TA_CONFIGURACION WHERE (CLAVE >= 'THEME' AND CLAVE < 'THEME!' "
+     "AND RTRIM(CLAVE) = 'THEME')"},
+    {"SELECT * FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN' ORDER BY CLAVE",
+     "SELECT * FROM TA_CONFIGURACION WHERE (GRUPO COLLATE NOCASE >= 'ferolin' AND GRUPO COLLATE "
+     "NOCASE < 'ferolin!' AND GRUPO COLLATE SPANISH = 'FEROLIN') ORDER BY CLAVE COLLATE SPANISH",
+     "SELECT * FROM TA_CONFIGURACION WHERE (GRUPO >= 'FEROLIN' AND GRUPO < 'FEROLIN!' AND "
+     "RTRIM(GRUPO) = 'FEROLIN') ORDER BY CLAVE NULLS FIRST"},
+    {"delete ta_configuracion where grupo = 'FEROLIN'",
+     "DELETE FROM ta_configuracion WHERE (grupo COLLATE NOCASE >= 'ferolin' AND grupo COLLATE "
+     "NOCASE < 'ferolin!' AND grupo COLLATE SPANISH = 'FEROLIN')",
+     "DELETE FROM ta_configuracion WHERE (grupo >= 'FEROLIN' AND grupo < 'FEROLIN!' AND "
+     "RTRIM(grupo) = 'FEROLIN')"},
+    {"SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'Ñandú'",
+     "SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION COLLATE SPANISH = 'Ñandú'",
+     "SELECT CODIGO FROM MA_CUENTAS WHERE (DESCRIPCION >= 'Ñandú' AND DESCRIPCION < 'Ñandú!' AND "
+     "RTRIM(DESCRIPCION) = 'Ñandú')"},
+    {"SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA > '31/12/2020' AND NUMERO = '5' AND FECHA < "
+     "GETDATE() - 7",
+     "SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA > '2020-12-31 00:00:00' AND NUMERO = 5 AND FECHA "
+     "< ferolin_subtract(datetime('now','localtime'), 7)",
+     "SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA > '2020-12-31 00:00:00' AND NUMERO = 5 AND FECHA "
+     "< (LOCALTIMESTAMP(0) - 7 * INTERVAL '1 day')"},
+    {"SELECT ISNULL(NOMBRE,N'Ñ') FROM dbo.[MA CUENTAS] WHERE LEN (CODIGO) > 3",
+     "SELECT COALESCE(NOMBRE, 'Ñ') FROM \"MA CUENTAS\" WHERE LENGTH(RTRIM(CODIGO)) > 3",
+     "SELECT COALESCE(NOMBRE, 'Ñ') FROM \"ma cuentas\" WHERE LENGTH(RTRIM(CODIGO)) > 3"},
     {"SELECT * FROM T WITH ( NoLock , ROWLOCK ) JOIN U (nolock) ON T.A=U.A",
-     "SELECT * FROM T JOIN U ON T.A=U.A", nullptr},
-    {"SELECT * FROM T WITH (INDEX(ix)) ", "SELECT * FROM T WITH (INDEX(ix))", nullptr},
-    {"SELECT DISTINCT TOP (5) a FROM t", "SELECT DISTINCT a FROM t LIMIT (5)", nullptr},
-    {"SELECT * FROM t WHERE x IN (SELECT TOP 2 y FROM u ORDER BY y) ORDER BY x",
-     "SELECT * FROM t WHERE x IN (SELECT y FROM u ORDER BY y LIMIT 2) ORDER BY x", nullptr},
-    {"SELECT TOP 50 PERCENT CODIGO FROM MA_CUENTAS ORDER BY CODIGO",
-     "SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO LIMIT (SELECT (COUNT(*)*50+99)/100 FROM "
-     "(SELECT CODIGO FROM MA_CUENTAS) AS ferolin_pct)",
-     nullptr},
-    {"SELECT TOP 12.5 PERCENT a FROM t",
-     "SELECT a FROM t LIMIT (SELECT (COUNT(*)*125+999)/1000 FROM (SELECT a FROM t) AS "
-     "ferolin_pct)",
-     nullptr},
-    {"SELECT GETDATE() AS hoy", "SELECT datetime('now','localtime') AS hoy",
-     "SELECT LOCALTIMESTAMP(0) AS hoy"},
-    {"BEGIN TRAN", "BEGIN TRANSACTION", "BEGIN"},
-    {"begin transaction t1", "BEGIN TRANSACTION", "BEGIN"},
-    {"COMMIT TRANSACTION", "COMMIT", nullptr},
-    {"commit tran", "COMMIT", nullptr},
-    {"ROLLBACK TRANSACTION", "ROLLBACK", nullptr},
-    {"SELECT CODIGO FROM MA_CUENTAS with(nolock) WHERE LTRIM(RTRIM(CODIGO)) IN ('a','b')",
-     "SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) COLLATE NOCASE IN ('a','b')",
-     "SELECT CODIGO FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) IN ('a','b')"},
-    {"SELECT * FROM T WHERE LTRIM(B) NOT IN ('a')",
-     "SELECT * FROM T WHERE LTRIM(B) COLLATE NOCASE NOT IN ('a')",
-     "SELECT * FROM T WHERE LTRIM(B) NOT IN ('a')"},
-    {"UPDATE T SET A = 1 WHERE LTRIM(RTRIM(B)) <> 'x'",
-     "UPDATE T SET A = 1 WHERE LTRIM(RTRIM(B)) COLLATE NOCASE <> 'x'",
-     "UPDATE T SET A = 1 WHERE LTRIM(RTRIM(B)) <> 'x'"},
+     "SELECT * FROM T INNER JOIN U ON T.A COLLATE SPANISH = U.A",
+     "SELECT * FROM T INNER JOIN U ON T.A = U.A"},
+    {"SELECT 'with(nolock) TOP 1 [x] dbo.t LEN(a) ISNULL(b,1) it''s' AS t FROM MA_CUENTAS",
+     "SELECT 'with(nolock) TOP 1 [x] dbo.t LEN(a) ISNULL(b,1) it''s' AS t FROM MA_CUENTAS",
+     "SELECT 'with(nolock) TOP 1 [x] dbo.t LEN(a) ISNULL(b,1) it''s' AS t FROM MA_CUENTAS"},
+    {"SELECT TOP 12.5 PERCENT CODIGO FROM MA_CUENTAS ORDER BY CODIGO",
+     "SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO COLLATE SPANISH LIMIT (SELECT "
+     "(COUNT(*)*125+999)/1000 FROM (SELECT CODIGO FROM MA_CUENTAS) AS ferolin_pct)",
+     "SELECT CODIGO FROM MA_CUENTAS ORDER BY CODIGO NULLS FIRST LIMIT (SELECT "
+     "(COUNT(*)*125+999)/1000 FROM (SELECT CODIGO FROM MA_CUENTAS) AS ferolin_pct)"},
 };
 
 TEST(TsqlAdapterTest, RewritesForSqliteAndPostgres) {
+  FixedCatalog catalog;
   for (const RewriteCase& c : kRewrites) {
-    EXPECT_EQ(One(c.tsql, Dialect::Sqlite), Squeeze(c.sqlite)) << c.tsql;
-    EXPECT_EQ(One(c.tsql, Dialect::PostgreSql), Squeeze(c.postgres ? c.postgres : c.sqlite))
+    EXPECT_EQ(AdaptBatch(c.tsql, Dialect::Sqlite, &catalog), std::vector<std::string>{c.sqlite})
         << c.tsql;
+    EXPECT_EQ(AdaptBatch(c.tsql, Dialect::PostgreSql, &catalog),
+              std::vector<std::string>{c.postgres})
+        << c.tsql;
+  }
+}
+
+TEST(TsqlAdapterTest, TransactionStatementsInTheEnginesForms) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"BEGIN TRAN", "BEGIN TRANSACTION", "BEGIN"},
+      {"begin transaction t1", "BEGIN TRANSACTION", "BEGIN"},
+      {"COMMIT TRANSACTION", "COMMIT", "COMMIT"},
+      {"commit tran", "COMMIT", "COMMIT"},
+      {"ROLLBACK TRANSACTION", "ROLLBACK", "ROLLBACK"},
+  };
+  for (const auto& [tsql, sqlite, postgres] : cases) {
+    EXPECT_EQ(AdaptBatch(tsql, Dialect::Sqlite), std::vector<std::string>{sqlite}) << tsql;
+    EXPECT_EQ(AdaptBatch(tsql, Dialect::PostgreSql), std::vector<std::string>{postgres}) << tsql;
   }
 }
 
@@ -168,6 +161,14 @@ TEST(TsqlAdapterTest, SplitsWhereStatementsStart) {
       {"CREATE VIEW v AS SELECT a FROM t", {"CREATE VIEW v AS SELECT a FROM t"}},
       {"WITH c AS (SELECT 1 AS a) SELECT a FROM c SELECT 2",
        {"WITH c AS (SELECT 1 AS a) SELECT a FROM c", "SELECT 2"}},
+      // Common table expressions serve the statement after them, whatever it is.
+      {"WITH c AS (SELECT a FROM u) INSERT INTO t (a) SELECT a FROM c\nSELECT 2",
+       {"WITH c AS (SELECT a FROM u) INSERT INTO t (a) SELECT a FROM c", "SELECT 2"}},
+      {"WITH c AS (SELECT a FROM u), d AS (SELECT 1 AS b) UPDATE t SET a = 1 WHERE a IN "
+       "(SELECT a FROM c) DELETE FROM t",
+       {"WITH c AS (SELECT a FROM u), d AS (SELECT 1 AS b) UPDATE t SET a = 1 WHERE a IN "
+        "(SELECT a FROM c)",
+        "DELETE FROM t"}},
       {"SELECT 1; SELECT 2;", {"SELECT 1", "SELECT 2"}},
       {"SELECT ';' ; ; ", {"SELECT ';'"}},
       {"SELECT 1\nGO\nSELECT 2", {"SELECT 1", "SELECT 2"}},

@@ -131,7 +131,8 @@ TEST_F(PgOdbc, ReadsEveryColumnTypeWithNullsAndDefinedSizes) {
   cn.Execute(
       "INSERT INTO tipos VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
       "NULL, NULL)");
-  auto rs = cn.Execute("SELECT t, c, i, s, b, n, d, f, h, x, k FROM tipos ORDER BY i");
+  // The client sorts NULL first, as SQL Server does: the row of values comes last.
+  auto rs = cn.Execute("SELECT t, c, i, s, b, n, d, f, h, x, k FROM tipos ORDER BY i DESC");
   struct Col {
     const char* name;
     int type;

@@ -1,0 +1,428 @@
+// T-SQL statements as the suite's programs, masks and scripts write them, run
+// through the client on the embedded engine and on PostgreSQL with one test
+// body: each gives the rows SQL Server gives (its default collation ignores
+// letter case and keeps accents, concatenation with NULL gives NULL, NULL
+// sorts first), or fails with a message naming the construct.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/recordset.h"
+#include "tests/support/motor.h"
+
+namespace ferolin::db {
+namespace {
+
+using ferolin::testing::BaseDePrueba;
+using ferolin::testing::EnCadaMotor;
+using Rows = std::vector<std::vector<std::string>>;
+
+// A date `days` before now, as the fixture writes it.
+std::string DaysAgo(int days) {
+  const std::time_t t =
+      std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) - days * 86400L;
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// Today as style 112 writes it.
+std::string Today() {
+  const std::string d = DaysAgo(0);
+  return d.substr(0, 4) + d.substr(5, 2) + d.substr(8, 2);
+}
+
+class TsqlEnCadaMotor : public EnCadaMotor {
+ protected:
+  TsqlEnCadaMotor() {
+    base->exec(
+        "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, IVA) VALUES "
+        "('C01', 'Farmacia Torres', 'Ana', '   1'), "
+        "('C02', 'Farmacia Álvarez', 'ana maría', '1'), "
+        "('C03', 'ñandú SA', NULL, '4'), "
+        "('C04', 'Nutria SRL', 'Eva', '1  '), "
+        "('C05', 'ab  ', 'Zoe', NULL), "
+        "('C06', 'Óptica Sur', 'Abril', '1'), "
+        "('C07', 'a%b', 'Bruno', '4'), "
+        "('C08', '[x]y', 'Carla', '4'), "
+        "('C09', 'Ábaco', 'Dora', '5'), "
+        "('C10', 'cebra', NULL, '5'), "
+        "('C11', 'Çedilla', 'Félix', '5'), "
+        "('C12', NULL, 'Gil', '5')");
+    base->exec(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1001', 'Caja'), "
+        "('  2002  ', 'Banco'), ('abc', 'Minúsculas'), ('ÁRBOL', 'Acentuada')");
+    base->exec(
+        "INSERT INTO MV_ASIENTOS (EJERCICIO, NUMERO, FECHA, CUENTA, DETALLE, IMPORTE) VALUES "
+        "(2020, 1, '2020-01-31 10:00:00', '1001', 'Caja', 100.5), "
+        "(2020, 2, '2020-02-29 00:00:00', '2002', 'Banco', 50), "
+        "(2020, 3, '2020-12-31 23:59:59', '1001', NULL, 75.25), "
+        "(2021, 4, NULL, '1003', 'Sin fecha', 10), "
+        "(2024, 5, '" +
+        DaysAgo(3) + "', '1001', 'Reciente', 1), (2024, 6, '" + DaysAgo(10) +
+        "', '1001', 'Pasada', 2)");
+    cn.Open(base->connectionString());
+  }
+
+  Rows Query(const std::string& sql) {
+    Rows out;
+    auto rs = cn.Execute(sql);
+    if (rs->State() != state::kOpen) return out;
+    for (; !rs->Eof(); rs->MoveNext()) {
+      std::vector<std::string> row;
+      for (std::size_t i = 0; i < rs->FieldCount(); ++i) {
+        const Field f = rs->Fields(i);
+        row.push_back(f.IsNull() ? "NULL" : f.Text());
+      }
+      out.push_back(std::move(row));
+    }
+    return out;
+  }
+
+  // The client's error description, "" when the statement runs.
+  std::string Failure(const std::string& sql) {
+    try {
+      cn.Execute(sql);
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), err::kCommandText) << sql;
+      return e.description();
+    }
+    return "";
+  }
+
+  Connection cn;
+};
+FEROLIN_EN_CADA_MOTOR(TsqlEnCadaMotor);
+
+struct Case {
+  const char* tsql;
+  Rows rows;  // what SQL Server returns
+};
+
+void Check(const std::function<Rows(const std::string&)>& query, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(query(c.tsql), c.rows) << c.tsql;
+    } catch (const DbError& e) {
+      ADD_FAILURE() << c.tsql << "\n" << e.description();
+    }
+  }
+}
+
+TEST_P(TsqlEnCadaMotor, FechasComoEnElServidor) {
+  Check(
+      [&](const std::string& s) { return Query(s); },
+      {
+          // Days subtracted from a date, not from a number.
+          {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA < GETDATE() - 7", {{"4"}}},
+          {"SELECT COUNT(*) FROM MV_ASIENTOS WHERE FECHA >= DATEADD(day, -7, GETDATE())", {{"1"}}},
+          // Literals in the formats the server reads, compared as dates.
+          {"SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA >= '20200201' AND FECHA < '20210101' "
+           "ORDER BY NUMERO",
+           {{"2"}, {"3"}}},
+          {"SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA BETWEEN '2020-01-01' AND '29/02/2020' "
+           "ORDER BY NUMERO",
+           {{"1"}, {"2"}}},
+          {"SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA = '2020-02-29'", {{"2"}}},
+          {"SELECT FECHA + 1, FECHA - 0.5 FROM MV_ASIENTOS WHERE NUMERO = 2",
+           {{"2020-03-01 00:00:00", "2020-02-28 12:00:00"}}},
+          // DATEADD keeps the month's end; DATEDIFF counts boundaries crossed.
+          {"SELECT DATEADD(month, 1, '2020-01-31'), DATEADD(yy, -1, FECHA), DATEADD(hh, 14, "
+           "FECHA) FROM MV_ASIENTOS WHERE NUMERO = 2",
+           {{"2020-02-29 00:00:00", "2019-02-28 00:00:00", "2020-02-29 14:00:00"}}},
+          {"SELECT DATEDIFF(year, '2019-12-31', '2020-01-01'), DATEDIFF(month, '20200131', "
+           "'20200201'), DATEDIFF(day, '2020-01-01 23:59', '2020-01-02 00:01'), DATEDIFF(hour, "
+           "'2020-01-01 10:59', '2020-01-01 11:00'), DATEDIFF(week, '2024-03-09', '2024-03-10'), "
+           "DATEDIFF(dd, FECHA, '2020-03-01') FROM MV_ASIENTOS WHERE NUMERO = 1",
+           {{"1", "1", "1", "1", "1", "30"}}},
+          {"SELECT EOMONTH('2020-02-10'), EOMONTH(FECHA, 1), DATEPART(quarter, FECHA), "
+           "YEAR(FECHA), MONTH(FECHA), DAY(FECHA) FROM MV_ASIENTOS WHERE NUMERO = 3",
+           {{"2020-02-29 00:00:00", "2021-01-31 00:00:00", "4", "2020", "12", "31"}}},
+          // CONVERT with the styles the suite writes, both ways.
+          {"SELECT CONVERT(VARCHAR(10), FECHA, 103), CONVERT(VARCHAR(8), FECHA, 112), "
+           "CONVERT(VARCHAR(19), FECHA, 120), CONVERT(VARCHAR(23), FECHA, 121), "
+           "CONVERT(CHAR(8), FECHA, 108), CONVERT(VARCHAR(5), FECHA, 103) FROM MV_ASIENTOS "
+           "WHERE NUMERO = 1",
+           {{"31/01/2020", "20200131", "2020-01-31 10:00:00", "2020-01-31 10:00:00.000", "10:00:00",
+             "31/01"}}},
+          {"SELECT CONVERT(DATETIME, '31/12/2020', 103), CONVERT(DATETIME, '12/31/2020', 101), "
+           "CONVERT(DATETIME, '20201231', 112), CAST('2020-01-01' AS DATE), CAST('2020-01-01 "
+           "10:30' AS DATETIME), CAST(FECHA AS DATE) FROM MV_ASIENTOS WHERE NUMERO = 1",
+           {{"2020-12-31 00:00:00", "2020-12-31 00:00:00", "2020-12-31 00:00:00",
+             "2020-01-01 00:00:00", "2020-01-01 10:30:00", "2020-01-31 00:00:00"}}},
+          // Text known only when the statement runs, read as a date.
+          {"SELECT CONVERT(DATETIME, '31/12/2020 ' + LEFT('10:00:59', 5), 103)",
+           {{"2020-12-31 10:00:00"}}},
+      });
+}
+
+TEST_P(TsqlEnCadaMotor, TextoUnidoConMasSegunLosTipos) {
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT 'A' + 'B', N'Ñ' + 'x'", {{"AB", "Ñx"}}},
+            {"SELECT RAZON_SOCIAL + ' (' + CODIGO + ')' FROM VT_CLIENTES WHERE CODIGO = 'C01'",
+             {{"Farmacia Torres (C01)"}}},
+            // NULL joined gives NULL (CONCAT_NULL_YIELDS_NULL); CONCAT skips it.
+            {"SELECT CONTACTO + 'x', CONCAT(CONTACTO, 'x', 1) FROM VT_CLIENTES WHERE CODIGO = "
+             "'C03'",
+             {{"NULL", "x1"}}},
+            {"SELECT CAST(EJERCICIO AS VARCHAR(4)) + '-' + CONVERT(VARCHAR(10), NUMERO) FROM "
+             "MV_ASIENTOS WHERE NUMERO = 1",
+             {{"2020-1"}}},
+            // A number and a text add up: the text becomes a number.
+            {"SELECT EJERCICIO + '1', '2' + NUMERO, NUMERO + IMPORTE FROM MV_ASIENTOS WHERE "
+             "NUMERO = 1",
+             {{"2021", "3", "101.5"}}},
+        });
+}
+
+TEST_P(TsqlEnCadaMotor, TextoDeTipoDesconocidoSeDecideAlEjecutar) {
+  // A view's computed columns: the embedded engine declares no type for them.
+  base->exec("DROP VIEW IF EXISTS V_PRUEBA_TIPOS");
+  base->exec(
+      "CREATE VIEW V_PRUEBA_TIPOS AS SELECT CODIGO || '' AS texto, EJERCICIO + 0 AS numero, "
+      "IMPORTE + 0 AS importe FROM MV_ASIENTOS JOIN MA_CUENTAS ON LTRIM(RTRIM(CODIGO)) = CUENTA");
+  // The fixture's log-in made the view; the program's reads it.
+  if (motor() == ferolin::testing::Motor::Postgres) {
+    base->exec("GRANT SELECT ON V_PRUEBA_TIPOS TO PUBLIC");
+  }
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT TOP 1 texto + '!', numero + 1, numero + '1', texto + texto FROM "
+             "V_PRUEBA_TIPOS WHERE numero = 2020 ORDER BY importe DESC",
+             {{"1001!", "2021", "2021", "10011001"}}},
+        });
+  EXPECT_NE(Failure("SELECT numero + 'x' FROM V_PRUEBA_TIPOS"), "");
+}
+
+TEST_P(TsqlEnCadaMotor, ComparacionesComoEnElServidor) {
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            // Letter case ignored across Unicode; accents kept.
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL = 'FARMACIA ÁLVAREZ'", {{"C02"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL = 'ÑANDÚ SA'", {{"C03"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL = 'farmacia alvarez'", {}},
+            // Trailing blanks do not count, on either side; leading ones do.
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL = 'AB'", {{"C05"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE IVA = '1' ORDER BY CODIGO",
+             {{"C02"}, {"C04"}, {"C06"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE IVA = '   1    '", {{"C01"}}},
+            {"SELECT COUNT(*) FROM VT_CLIENTES WHERE RAZON_SOCIAL <> 'ab   '", {{"10"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE 'ab' = LTRIM(RTRIM(RAZON_SOCIAL))", {{"C05"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL IN ('AB', 'ÓPTICA SUR ') ORDER BY "
+             "CODIGO",
+             {{"C05"}, {"C06"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE CONTACTO BETWEEN 'ABRIL' AND 'ANA' ORDER BY "
+             "CODIGO",
+             {{"C01"}, {"C06"}}},
+            // The code check, trimmed on the column's side, with accents.
+            {"SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='árbol'",
+             {{"ÁRBOL", "Acentuada", "NULL", "NULL", "1", "0", "0"}}},
+            {"SELECT DESCRIPCION FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) IN ('2002', 'ABC') "
+             "ORDER BY DESCRIPCION",
+             {{"Banco"}, {"Minúsculas"}}},
+            {"SELECT CASE CONTACTO WHEN 'EVA' THEN 'sí' ELSE 'no' END FROM VT_CLIENTES WHERE "
+             "CODIGO = 'C04'",
+             {{"sí"}}},
+            // A number compared with text compares numbers.
+            {"SELECT NUMERO FROM MV_ASIENTOS WHERE NUMERO = '03'", {{"3"}}},
+        });
+}
+
+TEST_P(TsqlEnCadaMotor, LikeConLosPatronesDeTsql) {
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE 'far%' ORDER BY CODIGO",
+             {{"C01"}, {"C02"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE 'ÑAN%'", {{"C03"}}},
+            // The lookup window's F5 search: blanks and * become %.
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL like 'farmacia%álv%'", {{"C02"}}},
+            // Ranges in Spanish order: [a-c] takes á, not ç.
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE '[a-c]%' ORDER BY CODIGO",
+             {{"C05"}, {"C07"}, {"C09"}, {"C10"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE '[^a-fn]%' ORDER BY CODIGO",
+             {{"C03"}, {"C06"}, {"C08"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE '[[]x]%'", {{"C08"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE 'a[%]b'", {{"C07"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE 'a!%b' ESCAPE '!'", {{"C07"}}},
+            // The value's trailing blanks do not count; the pattern's do.
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE 'a_'", {{"C05"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE 'ab '", {{"C05"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE 'Nutria  '", {}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE '%sa'", {{"C03"}}},
+            {"SELECT COUNT(*) FROM VT_CLIENTES WHERE RAZON_SOCIAL NOT LIKE 'F%'", {{"9"}}},
+            // A pattern only known when the statement runs.
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL LIKE '[' + 'ñ' + 'o]%' + "
+             "LEFT('SA', 1) + '%'",
+             {{"C03"}}},
+        });
+}
+
+TEST_P(TsqlEnCadaMotor, OrdenYTopComoEnElServidor) {
+  Check(
+      [&](const std::string& s) { return Query(s); },
+      {
+          // Spanish order, NULL first going up and last going down.
+          {"SELECT RAZON_SOCIAL FROM VT_CLIENTES ORDER BY RAZON_SOCIAL",
+           {{"NULL"},
+            {"[x]y"},
+            {"a%b"},
+            {"ab  "},
+            {"Ábaco"},
+            {"cebra"},
+            {"Çedilla"},
+            {"Farmacia Álvarez"},
+            {"Farmacia Torres"},
+            {"Nutria SRL"},
+            {"ñandú SA"},
+            {"Óptica Sur"}}},
+          {"SELECT TOP 3 CODIGO FROM VT_CLIENTES ORDER BY RAZON_SOCIAL DESC",
+           {{"C06"}, {"C03"}, {"C04"}}},
+          {"SELECT TOP 2 CODIGO FROM VT_CLIENTES ORDER BY CONTACTO, CODIGO", {{"C03"}, {"C10"}}},
+          {"SELECT CODIGO FROM VT_CLIENTES WHERE CODIGO = (SELECT TOP 1 CODIGO FROM VT_CLIENTES "
+           "ORDER BY RAZON_SOCIAL DESC)",
+           {{"C06"}}},
+          {"SELECT COUNT(*) FROM (SELECT TOP 1 WITH TIES NUMERO FROM MV_ASIENTOS ORDER BY "
+           "CUENTA) t",
+           {{"4"}}},
+          {"SELECT TOP 2 WITH TIES CUENTA FROM MV_ASIENTOS ORDER BY CUENTA DESC",
+           {{"2002"}, {"1003"}}},
+          {"SELECT TOP 2 WITH TIES IVA FROM VT_CLIENTES WHERE IVA <> '5' ORDER BY IVA DESC",
+           {{"4"}, {"4"}, {"4"}}},
+          // TOP in each branch of a UNION.
+          {"SELECT TOP 1 NUMERO FROM MV_ASIENTOS WHERE CUENTA = '2002' UNION ALL SELECT TOP 1 "
+           "NUMERO FROM MV_ASIENTOS WHERE CUENTA = '1003' ORDER BY NUMERO",
+           {{"2"}, {"4"}}},
+          {"SELECT TOP 50 PERCENT NUMERO FROM MV_ASIENTOS ORDER BY NUMERO", {{"1"}, {"2"}, {"3"}}},
+          {"SELECT MIN(RAZON_SOCIAL), MAX(RAZON_SOCIAL) FROM VT_CLIENTES",
+           {{"[x]y", "Óptica Sur"}}},
+      });
+}
+
+TEST_P(TsqlEnCadaMotor, FuncionesYConversiones) {
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT a = CODIGO, 'razón' = RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = 'C01'",
+             {{"C01", "Farmacia Torres"}}},
+            {"SELECT CAST(RAZON_SOCIAL AS VARCHAR(3)), CAST('abcdef' AS CHAR(3)), CAST('ab' AS "
+             "CHAR(4)) + '|', CONVERT(NVARCHAR(5), 'Ñandú café') FROM VT_CLIENTES WHERE CODIGO = "
+             "'C02'",
+             {{"Far", "abc", "ab  |", "Ñandú"}}},
+            {"SELECT CAST('12' AS INT) + 1, CAST(10.567 AS DECIMAL(10,2)), CAST(7.9 AS INT), "
+             "CONVERT(INT, '  -4 ')",
+             {{"13", "10.57", "7", "-4"}}},
+            {"SELECT CHARINDEX('a', 'Farmacia'), CHARINDEX('ÁL', RAZON_SOCIAL), CHARINDEX('a', "
+             "'Farmacia', 3), CHARINDEX('q', RAZON_SOCIAL) FROM VT_CLIENTES WHERE CODIGO = 'C02'",
+             {{"2", "10", "5", "0"}}},
+            {"SELECT LEFT(RAZON_SOCIAL, 8), RIGHT(RAZON_SOCIAL, 6), SUBSTRING(RAZON_SOCIAL, 10, "
+             "3), UPPER(RAZON_SOCIAL), REPLACE(RAZON_SOCIAL, 'FARMACIA', 'Fcia.') FROM VT_CLIENTES "
+             "WHERE CODIGO = 'C02'",
+             {{"Farmacia", "lvarez", "Álv", "FARMACIA ÁLVAREZ", "Fcia. Álvarez"}}},
+            {"SELECT IIF(IMPORTE > 60, 'alto', 'bajo'), ISNULL(DETALLE, ISNULL(NULL, 'sin "
+             "detalle')) FROM MV_ASIENTOS WHERE NUMERO = 3",
+             {{"alto", "sin detalle"}}},
+            {"SELECT LEN(DETALLE), LEN(EJERCICIO), LEN(12345), LEN('ab  ') FROM MV_ASIENTOS "
+             "WHERE NUMERO = 2",
+             {{"5", "4", "5", "2"}}},
+            {"SELECT CAST(NUMERO AS [int]) + 1, CAST(DETALLE AS [varchar](2)), CONVERT([bigint], "
+             "EJERCICIO) FROM [dbo].[MV_ASIENTOS] WHERE NUMERO = 1",
+             {{"2", "Ca", "2020"}}},
+            // Literals, comments and keywords inside them pass untouched.
+            {"SELECT N'Ñandú -- no es comentario' /* comentario */ AS t, 'SELECT TOP 1 [x] FROM "
+             "t WHERE a = ''b''' AS u -- otro",
+             {{"Ñandú -- no es comentario", "SELECT TOP 1 [x] FROM t WHERE a = 'b'"}}},
+        });
+  // alias = expression names the column.
+  auto rs = cn.Execute("SELECT Cuenta = CODIGO FROM VT_CLIENTES WHERE CODIGO = 'C01'");
+  EXPECT_EQ(rs->Fields("Cuenta").Text(), "C01");
+}
+
+TEST_P(TsqlEnCadaMotor, CambiosDeDatos) {
+  long affected = 0;
+  // The purge of old entries deletes what is older than a week, nothing else.
+  cn.Execute("DELETE FROM MV_ASIENTOS WHERE FECHA < GETDATE() - 7", &affected);
+  EXPECT_EQ(affected, 4);
+  cn.Execute(
+      "INSERT INTO MV_ASIENTOS (EJERCICIO, NUMERO, FECHA, CUENTA, IMPORTE) VALUES (2024, 9, "
+      "GETDATE(), '1001', 1)\r"
+      "INSERT MV_ASIENTOS (EJERCICIO, NUMERO, FECHA, CUENTA, IMPORTE) VALUES (2020, 10, "
+      "'31/12/2020', '2002', 1)");
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT NUMERO, CONVERT(VARCHAR(8), FECHA, 112) FROM MV_ASIENTOS WHERE FECHA > "
+             "GETDATE() - 1 OR NUMERO = 10 ORDER BY NUMERO",
+             {{"9", Today()}, {"10", "20201231"}}},
+        });
+  // Common table expressions before any statement of a batch (after a ";"
+  // when another statement comes before, as T-SQL wants).
+  cn.Execute(
+      "WITH c AS (SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = 'C01')\n"
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) SELECT CODIGO, RAZON_SOCIAL FROM c\n"
+      ";WITH d AS (SELECT CODIGO FROM VT_CLIENTES WHERE IVA IS NULL)\n"
+      "UPDATE VT_CLIENTES SET IVA = '9' WHERE CODIGO IN (SELECT CODIGO FROM d)\n"
+      ";WITH e AS (SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = 'BANCO')\n"
+      "DELETE FROM MV_ASIENTOS WHERE CUENTA IN (SELECT LTRIM(RTRIM(CODIGO)) FROM e)");
+  // UPDATE and DELETE joined with other tables, T-SQL's way.
+  cn.Execute(
+      "UPDATE MV_ASIENTOS SET DETALLE = c.DESCRIPCION FROM MV_ASIENTOS INNER JOIN MA_CUENTAS c "
+      "ON LTRIM(RTRIM(c.CODIGO)) = MV_ASIENTOS.CUENTA WHERE MV_ASIENTOS.NUMERO = 9");
+  cn.Execute("UPDATE a SET a.IMPORTE = a.IMPORTE * 2 FROM MV_ASIENTOS a WHERE a.CUENTA = '1003'");
+  cn.Execute(
+      "DELETE a FROM MV_ASIENTOS a INNER JOIN VT_CLIENTES v ON v.CODIGO = 'C04' WHERE a.NUMERO "
+      "= 5 AND v.CONTACTO = 'EVA'");
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'c01'", {{"Farmacia Torres"}}},
+            {"SELECT CODIGO FROM VT_CLIENTES WHERE IVA = '9'", {{"C05"}}},
+            {"SELECT NUMERO, DETALLE, IMPORTE FROM MV_ASIENTOS ORDER BY NUMERO",
+             {{"4", "Sin fecha", "20"}, {"9", "Caja", "1"}}},
+        });
+  // SELECT ... INTO makes the table, whose text compares as the server's.
+  cn.Execute("DROP TABLE IF EXISTS COPIA_CLIENTES");
+  cn.Execute(
+      "SELECT CODIGO, RAZON_SOCIAL INTO COPIA_CLIENTES FROM VT_CLIENTES WHERE CODIGO < 'C04'\n"
+      "SELECT CODIGO FROM COPIA_CLIENTES WHERE RAZON_SOCIAL = 'ÑANDÚ SA'");
+  EXPECT_EQ(Query("SELECT CODIGO FROM COPIA_CLIENTES WHERE RAZON_SOCIAL = 'farmacia ÁLVAREZ  '"),
+            (Rows{{"C02"}}));
+  cn.Execute("DROP TABLE COPIA_CLIENTES");
+}
+
+// What cannot keep its meaning fails before anything runs, naming itself.
+TEST_P(TsqlEnCadaMotor, LoQueNoConservaSuSentidoFallaNombrandolo) {
+  const struct {
+    const char* tsql;
+    const char* named;
+  } cases[] = {
+      {"SELECT CONVERT(VARCHAR(20), FECHA, 107) FROM MV_ASIENTOS", "style 107"},
+      {"SELECT CAST(FECHA AS VARCHAR(20)) FROM MV_ASIENTOS", "without a style"},
+      {"SELECT DATENAME(month, FECHA) FROM MV_ASIENTOS", "DATENAME"},
+      {"SELECT DATEPART(weekday, FECHA) FROM MV_ASIENTOS", "weekday"},
+      {"SELECT DATEADD(ms, 10, FECHA) FROM MV_ASIENTOS", "ms"},
+      {"SELECT TOP 10 PERCENT WITH TIES NUMERO FROM MV_ASIENTOS ORDER BY 1", "PERCENT WITH TIES"},
+      {"SELECT @x = 1", "variable"},
+      {"EXEC sp_help", "EXEC"},
+      {"SELECT CAST('1.5' AS INT)", "'1.5'"},
+      {"SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA > 'mañana'", "'mañana'"},
+      {"SELECT CAST(x AS UNIQUEIDENTIFIER) FROM MV_ASIENTOS", "UNIQUEIDENTIFIER"},
+      {"SELECT FROM", "FROM"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = Failure(c.tsql);
+    EXPECT_NE(message.find(c.named), std::string::npos) << c.tsql << "\n" << message;
+  }
+  // A batch that cannot run whole runs nothing.
+  EXPECT_NE(Failure("DELETE FROM MV_ASIENTOS\nSELECT DATENAME(month, GETDATE())"), "");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM MV_ASIENTOS"), (Rows{{"6"}}));
+}
+
+}  // namespace
+}  // namespace ferolin::db
