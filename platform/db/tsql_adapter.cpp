@@ -270,13 +270,15 @@ class TableWriter {
     std::vector<std::string> columns, constraints;
     std::optional<std::string> identity;
     for (;;) {
-      const std::size_t start = i;
       if (IsConstraint(i)) {
+        const bool key = i + 1 < t_.size() &&
+                         ((t_[i].Is("PRIMARY") && t_[i + 1].Is("KEY")) ||
+                          (t_[i].Is("CONSTRAINT") && i + 2 < t_.size() && t_[i + 2].Is("PRIMARY")));
+        if (key) primaryKey_ = static_cast<int>(constraints.size());
         constraints.push_back(Constraint(i));
       } else {
         columns.push_back(Column(i, identity));
       }
-      (void)start;
       if (i < t_.size() && t_[i].IsPunct(",")) {
         ++i;
         continue;
@@ -288,12 +290,11 @@ class TableWriter {
     if (i != t_.size()) Fail(i);
     // On SQLite an identity is the table's INTEGER PRIMARY KEY: the table's
     // own key on that column goes.
-    if (identity && lite_) {
-      const std::string key = "PRIMARY KEY (" + *identity + ")";
-      constraints.erase(
-          std::remove_if(constraints.begin(), constraints.end(),
-                         [&](const std::string& c) { return c.find(key) != std::string::npos; }),
-          constraints.end());
+    if (identity && lite_ && primaryKey_ >= 0) {
+      if (keyColumns_.size() != 1 || !SameText(keyColumns_[0], *identity)) {
+        Unsupported("an IDENTITY column that is not the table's only key");
+      }
+      constraints.erase(constraints.begin() + primaryKey_);
     }
     bool first = true;
     for (const auto* list : {&columns, &constraints, &checks_}) {
@@ -426,13 +427,15 @@ class TableWriter {
     if (i < t_.size() && tsql::IsAnyOf(t_[i], {"CLUSTERED", "NONCLUSTERED"})) ++i;
   }
 
-  std::string Columns(std::size_t& i) const {
+  std::string Columns(std::size_t& i, std::vector<std::string>* names = nullptr) const {
     std::string out = "(";
     Expect(i, "(");
     for (bool first = true; i < t_.size() && !t_[i].IsPunct(")"); first = false) {
       if (!first) Expect(i, ",");
-      out += (first ? "" : ", ") + NameText(NameAt(i));
-      if (i < t_.size() && tsql::IsAnyOf(t_[i], {"ASC", "DESC"})) out += " " + t_[i++].Upper();
+      const std::string name = NameAt(i);
+      if (names) names->push_back(name);
+      out += (first ? "" : ", ") + NameText(name);
+      if (i < t_.size() && tsql::IsAnyOf(t_[i], {"ASC", "DESC"})) ++i;  // a key has no order
     }
     Expect(i, ")");
     return out + ")";
@@ -448,7 +451,7 @@ class TableWriter {
     if (i + 1 < t_.size() && t_[i].Is("PRIMARY") && t_[i + 1].Is("KEY")) {
       i += 2;
       SkipClustering(i);
-      out += "PRIMARY KEY " + Columns(i);
+      out += "PRIMARY KEY " + Columns(i, &keyColumns_);
     } else if (i < t_.size() && t_[i].Is("UNIQUE")) {
       ++i;
       SkipClustering(i);
@@ -658,6 +661,8 @@ class TableWriter {
   bool lite_;
   std::string table_;
   std::vector<std::string> checks_;
+  int primaryKey_ = -1;                  // the table's key among its constraints
+  std::vector<std::string> keyColumns_;  // and its columns
 };
 
 // ---------------------------------------------------------------------------

@@ -685,6 +685,13 @@ class Printer {
 
   // Text compared the server's way: letter case and trailing blanks ignored.
   void Collated(Id id) {
+    if (o_.portable && KindOf(id) == Kind::Text) {
+      // A stored view has only SQLite's own: NOCASE, which folds ASCII, and
+      // RTRIM for the blanks the server ignores.
+      Put("RTRIM(");
+      Print(id);
+      return Put(") COLLATE NOCASE");
+    }
     PrintParenthesized(id);
     Put(Spanish());
   }
@@ -1989,10 +1996,21 @@ class Printer {
     if (items) {
       for (std::size_t i = 0; i < sp.items.size(); ++i) {
         if (i) Put(", ");
-        Print(sp.items[i].expr);
-        if (sp.items[i].alias >= 0) {
+        const SelectItem& item = sp.items[i];
+        // DISTINCT keeps one of the texts the server takes as equal; the
+        // column keeps its name.
+        if (sp.distinct && lite_ && KindOf(item.expr) == Kind::Text) {
+          Collated(item.expr);
+          if (item.alias < 0 && IsColumn(item.expr)) {
+            Put(" AS ");
+            PutNamePart(T(X(item.expr).tokEnd));
+          }
+        } else {
+          Print(item.expr);
+        }
+        if (item.alias >= 0) {
           Put(" AS ");
-          PutAlias(sp.items[i].alias);
+          PutAlias(item.alias);
         }
       }
     }

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/engine.h"
+#include "platform/db/engine_catalog.h"
 #include "platform/db/errors.h"
 #include "platform/db/recordset.h"
+#include "platform/db/tsql_adapter.h"
 #include "tests/support/motor.h"
 
 namespace ferolin::db {
@@ -422,6 +425,110 @@ TEST_P(TsqlEnCadaMotor, LoQueNoConservaSuSentidoFallaNombrandolo) {
   // A batch that cannot run whole runs nothing.
   EXPECT_NE(Failure("DELETE FROM MV_ASIENTOS\nSELECT DATENAME(month, GETDATE())"), "");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM MV_ASIENTOS"), (Rows{{"6"}}));
+}
+
+// Spanish text: letter case folded across Unicode (á/Á, ñ/Ñ, ü/Ü), accents
+// kept, Ñ after N, equal texts grouped and counted once.
+TEST_P(TsqlEnCadaMotor, TextoEspanolComoEnElServidor) {
+  base->exec(
+      "INSERT INTO TA_USUARIOS (Nombre, Descripcion) VALUES ('u1', 'ñandú'), ('u2', 'ÑANDÚ'), "
+      "('u3', 'Nandu'), ('u4', 'Álvarez'), ('u5', 'alvarez'), ('u6', 'ALVAREZ'), "
+      "('u7', 'Güemes'), ('u8', 'GÜEMES'), ('u9', 'Guemes'), ('u10', 'nube')");
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT COUNT(*) FROM TA_USUARIOS WHERE Descripcion = 'ÑANDÚ'", {{"2"}}},
+            {"SELECT COUNT(*) FROM TA_USUARIOS WHERE Descripcion = 'güemes'", {{"2"}}},
+            {"SELECT COUNT(*) FROM TA_USUARIOS WHERE Descripcion = 'ALVAREZ'", {{"2"}}},
+            {"SELECT COUNT(*) FROM TA_USUARIOS WHERE Descripcion LIKE 'ñan%'", {{"2"}}},
+            {"SELECT COUNT(*) FROM TA_USUARIOS WHERE Descripcion LIKE '%ÜE%'", {{"2"}}},
+            {"SELECT COUNT(DISTINCT Descripcion) FROM TA_USUARIOS", {{"7"}}},
+            {"SELECT COUNT(*) FROM (SELECT DISTINCT Descripcion FROM TA_USUARIOS) d", {{"7"}}},
+            {"SELECT COUNT(*) FROM TA_USUARIOS GROUP BY Descripcion ORDER BY MIN(Descripcion)",
+             {{"2"}, {"1"}, {"1"}, {"2"}, {"1"}, {"1"}, {"2"}}},
+            {"SELECT Nombre FROM TA_USUARIOS WHERE Nombre NOT IN ('u2', 'u6', 'u8') ORDER BY "
+             "Descripcion, Nombre",
+             {{"u5"}, {"u4"}, {"u9"}, {"u7"}, {"u3"}, {"u10"}, {"u1"}}},
+        });
+}
+
+// Tables a script creates: the server's types in the engine's terms, and
+// the same text comparisons and length limits as the suite's own tables.
+TEST_P(TsqlEnCadaMotor, TablasQueCreaUnScript) {
+  cn.Execute("DROP TABLE IF EXISTS [dbo].[T_SCRIPT]");
+  cn.Execute(
+      "CREATE TABLE [dbo].[T_SCRIPT] ([ID] [int] IDENTITY(1,1) NOT NULL, [Nombre] [varchar](10) "
+      "NULL, [Alta] [datetime] NULL CONSTRAINT [DF_T_SCRIPT_Alta] DEFAULT (getdate()), "
+      "[Importe] [money] NULL, [Activo] [bit] NOT NULL DEFAULT 1, CONSTRAINT [PK_T_SCRIPT] "
+      "PRIMARY KEY CLUSTERED ([ID] ASC)) ON [PRIMARY]");
+  cn.Execute(
+      "INSERT INTO T_SCRIPT (Nombre, Importe) VALUES ('Ñandú', 10.5)\n"
+      "INSERT INTO T_SCRIPT (Nombre, Alta) VALUES ('otro  ', '20200131')\n"
+      "ALTER TABLE T_SCRIPT ADD Nota NVARCHAR(20) NULL");
+  Check([&](const std::string& s) { return Query(s); },
+        {
+            {"SELECT ID, Nombre, Importe, Activo, Nota FROM T_SCRIPT WHERE Nombre = 'ÑANDÚ' AND "
+             "Alta > GETDATE() - 1",
+             {{"1", "Ñandú", "10.5", "1", "NULL"}}},
+            {"SELECT ID, CONVERT(VARCHAR(10), Alta, 103) FROM T_SCRIPT WHERE Nombre = 'OTRO'",
+             {{"2", "31/01/2020"}}},
+        });
+  // Too long for the column, as the server refuses it.
+  try {
+    cn.Execute("INSERT INTO T_SCRIPT (Nombre) VALUES ('once letras')");
+    ADD_FAILURE() << "accepted";
+  } catch (const DbError&) {
+    EXPECT_EQ(cn.Errors().Item(0).nativeError, native::kValueTooLong);
+  }
+  cn.Execute("DROP TABLE T_SCRIPT");
+}
+
+// A view a script creates keeps the server's comparisons, and (on the
+// embedded engine) needs nothing of the program's own to be read.
+TEST_P(TsqlEnCadaMotor, VistasQueCreaUnScript) {
+  cn.Execute("DROP VIEW IF EXISTS V_SCRIPT");
+  cn.Execute(
+      "CREATE VIEW V_SCRIPT AS SELECT CODIGO, RAZON_SOCIAL FROM dbo.VT_CLIENTES with(nolock) "
+      "WHERE IVA = '1' AND RAZON_SOCIAL LIKE 'F%'");
+  EXPECT_EQ(Query("SELECT CODIGO FROM V_SCRIPT WHERE RAZON_SOCIAL = 'FARMACIA ÁLVAREZ'"),
+            (Rows{{"C02"}}));
+  EXPECT_NE(Failure("CREATE VIEW V_SCRIPT2 AS SELECT DATEADD(day, 1, FECHA) AS D FROM "
+                    "MV_ASIENTOS")
+                .find(motor() == ferolin::testing::Motor::Sqlite ? "in a view" : "\x01"),
+            motor() == ferolin::testing::Motor::Sqlite ? std::string::npos : 0u);
+  cn.Execute("DROP VIEW V_SCRIPT");
+  cn.Execute("DROP VIEW IF EXISTS V_SCRIPT2");
+}
+
+// The statements the program sends most keep a form the indexes serve.
+TEST_P(TsqlEnCadaMotor, LasConsultasDelProgramaUsanLosIndices) {
+  EngineCatalog catalog(cn.engine());
+  const auto plan = [&](const std::string& tsql) {
+    const std::string sql = AdaptBatch(tsql, cn.engine().dialect(), &catalog).at(0);
+    const bool embedded = motor() == ferolin::testing::Motor::Sqlite;
+    // So few rows that the server would rather scan: ask it for the index.
+    if (!embedded) cn.engine().Execute("SET enable_seqscan = off", 0);
+    const StatementResult r =
+        cn.engine().Execute((embedded ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + sql, 0);
+    std::string text;
+    for (const auto& row : r.rows) text += (embedded ? row.back() : row.front()).ToText() + "\n";
+    return text;
+  };
+  const struct {
+    const char* tsql;
+    const char* index;
+  } cases[] = {
+      {"SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='1001'",
+       "ix_ma_cuentas_codigo_trim"},
+      {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS with(nolock) WHERE LTRIM(RTRIM(CODIGO)) IN "
+       "('1001','2002')",
+       "ix_ma_cuentas_codigo_trim"},
+      {"SELECT * FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'THEME'",
+       "ix_ta_configuracion_clave"},
+  };
+  for (const auto& c : cases) {
+    const std::string p = plan(c.tsql);
+    EXPECT_NE(p.find(c.index), std::string::npos) << c.tsql << "\n" << p;
+  }
 }
 
 }  // namespace
