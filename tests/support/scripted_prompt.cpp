@@ -40,6 +40,7 @@ std::optional<ScriptedPrompt::Scripted> ScriptedPrompt::Next(RecordedPrompt::Kin
 }
 
 int ScriptedPrompt::Message(const std::string& text, int style, const std::string& title) {
+  if (onMessage) onMessage(text);
   const auto parts = ui::MessageStyle::FromCode(style);
   prompts_.push_back({RecordedPrompt::Kind::Message, text, title, style, parts.buttons, parts.icon,
                       parts.defaultButton});

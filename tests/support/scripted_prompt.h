@@ -3,6 +3,7 @@
 // the test did not expect (empty queue) fails the test.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class ScriptedPrompt : public ui::OperatorPrompt {
   void clear() { prompts_.clear(); }
   // When false, answers left in the queue at destruction are not reported.
   bool requireAllUsed = true;
+  // Runs as each message is shown, before it is answered: a test that changes
+  // the world while the operator is being asked.
+  std::function<void(const std::string& text)> onMessage;
 
  private:
   struct Scripted {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/db/engine.h"
 #include "platform/db/recordset.h"
@@ -17,16 +19,8 @@
 namespace ferolin::db {
 namespace {
 
-using dbtest::DbTest;
-
-long ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DbError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using dbtest::ErrorOf;
+using ferolin::testing::BaseDePrueba;
 
 long CountOf(Connection& cn, const std::string& sql) {
   Recordset rs;
@@ -34,30 +28,11 @@ long CountOf(Connection& cn, const std::string& sql) {
   return static_cast<long>(rs.Fields(0).value().ToNumber());
 }
 
-class ConnectionTest : public DbTest {};
+// What only the embedded engine has: database files, found by the provider
+// string in the data folder or named by it.
+class EmbeddedFiles : public dbtest::DbTest {};
 
-TEST_F(ConnectionTest, OpenAndCloseFollowTheObjectState) {
-  EXPECT_FALSE(cn.IsOpen());
-  EXPECT_EQ(ErrorOf([&] { cn.Close(); }), err::kClosedObject);
-  EXPECT_EQ(ErrorOf([&] { cn.Execute("SELECT 1"); }), err::kConnectionUnusable);
-  EXPECT_EQ(ErrorOf([&] { cn.BeginTrans(); }), err::kConnectionUnusable);
-  EXPECT_EQ(ErrorOf([&] { cn.OpenSchema(schema::kTables); }), err::kConnectionUnusable);
-  EXPECT_EQ(ErrorOf([&] { cn.engine(); }), err::kConnectionUnusable);
-
-  OpenTest();
-  EXPECT_TRUE(cn.IsOpen());
-  EXPECT_EQ(cn.DbmsName(), "SQLite");
-  EXPECT_EQ(cn.ConnectionString(), LocalString());
-  EXPECT_EQ(cn.DefaultDatabase(), "TEST");
-  EXPECT_EQ(ErrorOf([&] { cn.Open(LocalString()); }), err::kAlreadyOpen);
-  EXPECT_TRUE(cn.IsOpen());
-  cn.Close();
-  EXPECT_FALSE(cn.IsOpen());
-  OpenTest();  // a closed connection opens again
-  EXPECT_TRUE(cn.IsOpen());
-}
-
-TEST_F(ConnectionTest, ProviderStringsReachTheirFiles) {
+TEST_F(EmbeddedFiles, ProviderStringsReachTheirFiles) {
   const std::string jet = "Data Source =" + DbPath() + ";User Id=admin;Password=;";
   const std::string strings[] = {
       "PROVIDER=SQLOLEDB;Server=sqlite;Database =TEST;UId=sa;Pwd=;",
@@ -72,7 +47,7 @@ TEST_F(ConnectionTest, ProviderStringsReachTheirFiles) {
   }
 }
 
-TEST_F(ConnectionTest, DataFolderDefaultsToDatosInTheProgramFolder) {
+TEST_F(EmbeddedFiles, DataFolderDefaultsToDatosInTheProgramFolder) {
   unsetenv("FEROLIN_DATOS");
   ferolin::testing::TempFolder program;
   std::filesystem::create_directory(program.file("datos"));
@@ -84,6 +59,14 @@ TEST_F(ConnectionTest, DataFolderDefaultsToDatosInTheProgramFolder) {
   EXPECT_EQ(CountOf(c, "SELECT COUNT(*) FROM T"), 0);
 }
 
+// The database name is the program's to give: any name is taken.
+TEST_F(EmbeddedFiles, TheDefaultDatabaseIsTheNameTheProgramSets) {
+  OpenTest();
+  cn.SetDefaultDatabase("GESTION");
+  EXPECT_EQ(cn.DefaultDatabase(), "GESTION");
+  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
+}
+
 struct OpenFailure {
   std::string connectionString;
   long number;
@@ -91,7 +74,7 @@ struct OpenFailure {
   std::string mentions;
 };
 
-TEST_F(ConnectionTest, FailedOpensReportAndCreateNothing) {
+TEST_F(EmbeddedFiles, FailedOpensReportAndCreateNothing) {
   std::ofstream(folder.file("ROTO.db")) << "this is not a database file at all, not even close";
   const OpenFailure cases[] = {
       {LocalString("NOPE"), err::kUnspecified, "42000", "NOPE.db"},
@@ -124,103 +107,50 @@ TEST_F(ConnectionTest, FailedOpensReportAndCreateNothing) {
             err::kProviderNotFound);
 }
 
-// A database that stops being usable under an open connection is reported as
-// the server's lost link is: unspecified failure with the provider error.
-TEST_F(ConnectionTest, UnusableDatabaseLooksLikeALostConnection) {
-  OpenTest();
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
-  {
-    std::ofstream wreck(DbPath(), std::ios::binary | std::ios::trunc);
-    wreck << std::string(8192, 'x');
-  }
-  EXPECT_EQ(ErrorOf([&] { cn.Execute("SELECT COUNT(*) FROM MA_CUENTAS"); }), err::kUnspecified);
-  ASSERT_EQ(cn.Errors().Count(), 1u);
-  EXPECT_NE(cn.Errors().Item(0).nativeError, 0);
-  cn.Close();  // and the connection can still be closed and reopened
-  EXPECT_EQ(ErrorOf([&] { OpenTest(); }), err::kUnspecified);
-}
-
-TEST_F(ConnectionTest, LongStatementIsInterruptedAtTheCommandTimeout) {
-  OpenTest();
-  EXPECT_EQ(cn.CommandTimeout(), 30);
-  cn.SetCommandTimeout(1);
-  const auto start = std::chrono::steady_clock::now();
-  const long number = ErrorOf([&] {
-    cn.Execute(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000) "
-        "SELECT COUNT(*) FROM n");
-  });
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
-  EXPECT_EQ(number, err::kTimeout);
-  EXPECT_LT(seconds.count(), 10);
-  ASSERT_EQ(cn.Errors().Count(), 1u);
-  EXPECT_EQ(cn.Errors().Item(0).sqlState, "HYT00");
-  // The connection is still good, and 0 means no limit.
-  cn.SetCommandTimeout(0);
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
-  EXPECT_EQ(ErrorOf([&] { cn.SetCommandTimeout(-1); }), err::kInvalidArgument);
-}
-
-TEST_F(ConnectionTest, BatchesSumRowsAndReturnTheLastResult) {
-  OpenTest();
-  long affected = 0;
-  auto rs = cn.Execute(
-      "UPDATE MA_CUENTAS SET SALDO = 1\nDELETE MA_CUENTAS WHERE CODIGO = 'abc'\n"
-      "SELECT COUNT(*) AS N FROM MA_CUENTAS",
-      &affected);
-  EXPECT_EQ(affected, 4);
-  ASSERT_EQ(rs->State(), state::kOpen);
-  EXPECT_EQ(rs->Fields("n").Text(), "2");
-
-  auto none = cn.Execute("UPDATE MA_CUENTAS SET SALDO = 2 WHERE 1 = 0", &affected);
-  EXPECT_EQ(affected, 0);
-  EXPECT_EQ(none->State(), state::kClosed);
-  cn.Execute("CREATE TABLE NUEVA (A INT)", &affected);
-  EXPECT_EQ(affected, -1);
-}
-
-TEST_F(ConnectionTest, SchemaRowsets) {
-  OpenTest();
-  auto names = [](Recordset& rs, const char* field) {
-    std::vector<std::string> out;
-    for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.Fields(field).Text());
-    return out;
-  };
-  auto tables = cn.OpenSchema(schema::kTables);
-  const auto all = names(*tables, "TABLE_NAME");
-  EXPECT_EQ(all, (std::vector<std::string>{"Control_Acceso", "MA_CUENTAS", "MOVIMIENTOS",
-                                           "TA_CONFIGURACION", "V_CUENTAS"}));
-  auto views = cn.OpenSchema(schema::kTables, {"", "", "", "VIEW"});
-  EXPECT_EQ(names(*views, "TABLE_NAME"), std::vector<std::string>{"V_CUENTAS"});
-
-  auto columns = cn.OpenSchema(schema::kColumns, {"TEST", "", "ma_cuentas", ""});
-  ASSERT_FALSE(columns->Eof());
-  EXPECT_EQ(columns->Fields("DATA_TYPE").Text(), "129");
-  EXPECT_EQ(columns->Fields("CHARACTER_MAXIMUM_LENGTH").Text(), "20");
-  EXPECT_EQ(names(*columns, "COLUMN_NAME"),
-            (std::vector<std::string>{"CODIGO", "DESCRIPCION", "SALDO", "ALTA"}));
-  auto one = cn.OpenSchema(schema::kColumns, {"", "", "MA_CUENTAS", "saldo"});
-  EXPECT_EQ(names(*one, "ORDINAL_POSITION"), std::vector<std::string>{"3"});
-  auto otherCatalog = cn.OpenSchema(schema::kColumns, {"OTRA", "", "MA_CUENTAS", ""});
-  EXPECT_TRUE(otherCatalog->Eof() && otherCatalog->Bof());
-  EXPECT_EQ(ErrorOf([&] { cn.OpenSchema(99); }), err::kNotSupported);
-}
-
-TEST_F(ConnectionTest, PropertiesTheProgramSets) {
-  OpenTest();
-  cn.SetIsolationLevel(isolation::kReadUncommitted);
-  EXPECT_EQ(cn.IsolationLevel(), isolation::kReadUncommitted);
-  cn.SetCursorLocation(cursor_location::kClient);
-  EXPECT_EQ(cn.CursorLocation(), cursor_location::kClient);
-  EXPECT_EQ(ErrorOf([&] { cn.SetCursorLocation(7); }), err::kInvalidArgument);
-  cn.SetDefaultDatabase("GESTION");
-  EXPECT_EQ(cn.DefaultDatabase(), "GESTION");
-  EXPECT_EQ(CountOf(cn, "SELECT COUNT(*) FROM MA_CUENTAS"), 3);
-}
-
 // The client on every engine: the same calls, the same answers.
-class Connections : public dbtest::OnEachEngine {};
+class Connections : public dbtest::OnEachEngine {
+ protected:
+  bool Embedded() const { return motor() == dbtest::Motor::Sqlite; }
+};
 FEROLIN_EN_CADA_MOTOR(Connections);
+
+TEST_P(Connections, OpenAndCloseFollowTheObjectState) {
+  Connection c;
+  EXPECT_FALSE(c.IsOpen());
+  EXPECT_EQ(ErrorOf([&] { c.Close(); }), err::kClosedObject);
+  EXPECT_EQ(ErrorOf([&] { c.Execute("SELECT 1"); }), err::kConnectionUnusable);
+  EXPECT_EQ(ErrorOf([&] { c.BeginTrans(); }), err::kConnectionUnusable);
+  EXPECT_EQ(ErrorOf([&] { c.OpenSchema(schema::kTables); }), err::kConnectionUnusable);
+  EXPECT_EQ(ErrorOf([&] { c.engine(); }), err::kConnectionUnusable);
+
+  c.Open(base->connectionString());
+  EXPECT_TRUE(c.IsOpen());
+  // The engine learns what it talks to from the driver.
+  EXPECT_EQ(c.DbmsName(), Embedded() ? "SQLite" : "PostgreSQL");
+  EXPECT_EQ(c.engine().dialect(), Embedded() ? Dialect::Sqlite : Dialect::PostgreSql);
+  EXPECT_EQ(c.ConnectionString(), base->connectionString());
+  EXPECT_EQ(c.DefaultDatabase(), base->baseDeDatos());
+  EXPECT_FALSE(c.engine().IsDead());
+  EXPECT_EQ(ErrorOf([&] { c.Open(base->connectionString()); }), err::kAlreadyOpen);
+  EXPECT_TRUE(c.IsOpen());
+  c.Close();
+  EXPECT_FALSE(c.IsOpen());
+  c.Open(base->connectionString());  // a closed connection opens again
+  EXPECT_TRUE(c.IsOpen());
+}
+
+TEST_P(Connections, AnUnknownDatabaseIsRefusedWithTheReason) {
+  Connection c;
+  const std::string text = "PROVIDER=SQLOLEDB;Server=" + base->servidor() +
+                           ";Database=NOEXISTE;UId=" + base->usuario() + ";Pwd=" + base->clave() +
+                           ";";
+  EXPECT_EQ(ErrorOf([&] { c.Open(text); }), err::kUnspecified);
+  ASSERT_EQ(c.Errors().Count(), 1u);
+  EXPECT_EQ(c.Errors().Item(0).number, err::kUnspecified);
+  EXPECT_NE(c.Errors().Item(0).description.find("NOEXISTE"), std::string::npos)
+      << c.Errors().Item(0).description;
+  EXPECT_FALSE(c.IsOpen());
+}
 
 // A refused statement raises the number the program tells apart, with SQL
 // Server's native number whatever the engine, and leaves exactly its own
@@ -304,6 +234,212 @@ TEST_P(Connections, RefusedStatementsCarrySqlServersNumbers) {
   EXPECT_EQ(Count("MA_CUENTAS"), 3);
 }
 
+// A link that breaks under an open connection (the server ends the
+// session; the database file is overwritten) raises the unspecified failure
+// with the provider's error, and the engine knows it is dead.
+TEST_P(Connections, ALostLinkRaisesTheUnspecifiedFailureAndIsDead) {
+  EXPECT_EQ(Count("MA_CUENTAS"), 3);
+  CutTheLink();
+  EXPECT_EQ(ErrorOf([&] { cn.Execute("SELECT COUNT(*) FROM MA_CUENTAS"); }), err::kUnspecified);
+  ASSERT_EQ(cn.Errors().Count(), 1u);
+  EXPECT_FALSE(cn.Errors().Item(0).description.empty());
+  EXPECT_NE(cn.Errors().Item(0).nativeError, 0);
+  EXPECT_TRUE(cn.engine().IsDead());
+  // The connection can still be closed. The server takes a new session; an
+  // overwritten file stays unusable.
+  cn.Close();
+  EXPECT_FALSE(cn.IsOpen());
+  EXPECT_EQ(ErrorOf([&] { cn.Open(base->connectionString()); }),
+            Embedded() ? err::kUnspecified : 0);
+}
+
+TEST_P(Connections, ALongStatementIsCancelledAtTheCommandTimeoutAndTheConnectionGoesOn) {
+  EXPECT_EQ(cn.CommandTimeout(), 30);
+  cn.SetCommandTimeout(1);
+  const auto start = std::chrono::steady_clock::now();
+  const long number = ErrorOf([&] {
+    cn.Execute(Embedded() ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < 1000000000) SELECT COUNT(*) FROM n"
+                          : "SELECT pg_sleep(10)");
+  });
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(number, err::kTimeout);
+  EXPECT_LT(seconds.count(), 5);
+  ASSERT_EQ(cn.Errors().Count(), 1u);
+  EXPECT_EQ(cn.Errors().Item(0).sqlState, Embedded() ? "HYT00" : "57014");
+  EXPECT_EQ(cn.Errors().Item(0).nativeError, 0);
+  EXPECT_FALSE(cn.engine().IsDead());
+  // The connection is still good, and 0 means no limit.
+  cn.SetCommandTimeout(0);
+  EXPECT_EQ(Count("MA_CUENTAS"), 3);
+  EXPECT_EQ(ErrorOf([&] { cn.SetCommandTimeout(-1); }), err::kInvalidArgument);
+}
+
+TEST_P(Connections, BatchesSumRowsAndReturnTheLastResult) {
+  long affected = 0;
+  auto rs = cn.Execute(
+      "UPDATE MA_CUENTAS SET NIVEL = 1\nDELETE MA_CUENTAS WHERE CODIGO = 'abc'\n"
+      "SELECT COUNT(*) AS N FROM MA_CUENTAS",
+      &affected);
+  EXPECT_EQ(affected, 4);
+  ASSERT_EQ(rs->State(), state::kOpen);
+  EXPECT_EQ(rs->Fields("n").Text(), "2");
+
+  auto none = cn.Execute("UPDATE MA_CUENTAS SET NIVEL = 2 WHERE 1 = 0", &affected);
+  EXPECT_EQ(affected, 0);
+  EXPECT_EQ(none->State(), state::kClosed);
+  // A statement that changes no rows: -1 from the embedded engine, as from
+  // SQL Server; psqlODBC says 0.
+  cn.Execute("CREATE TEMP TABLE NUEVA (A INT)", &affected);
+  EXPECT_EQ(affected, Embedded() ? -1 : 0);
+}
+
+TEST_P(Connections, SchemaRowsetsMatchNamesWholeAndWithoutRegardToCase) {
+  const auto names = [](Recordset& rs, const char* field) {
+    std::vector<std::string> out;
+    for (; !rs.Eof(); rs.MoveNext()) out.push_back(rs.Fields(field).Text());
+    return out;
+  };
+  const auto upper = [](std::vector<std::string> v) {
+    for (std::string& s : v) {
+      for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return v;
+  };
+  const auto has = [](const std::vector<std::string>& v, const std::string& name) {
+    return std::find(v.begin(), v.end(), name) != v.end();
+  };
+  // Every table and view of the database, and nothing of the engine's own.
+  auto all = upper(names(*cn.OpenSchema(schema::kTables), "TABLE_NAME"));
+  std::vector<std::string> catalogue;
+  for (const auto& row :
+       base->query(Embedded() ? "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') "
+                                "AND name NOT LIKE 'sqlite%'"
+                              : "SELECT table_name FROM information_schema.tables WHERE "
+                                "table_schema = 'public'")) {
+    catalogue.push_back(row[0].value_or(""));
+  }
+  catalogue = upper(catalogue);
+  std::sort(all.begin(), all.end());
+  std::sort(catalogue.begin(), catalogue.end());
+  EXPECT_EQ(all, catalogue);
+  EXPECT_TRUE(has(all, "MA_CUENTAS"));
+  EXPECT_TRUE(has(all, "SS_MA_CUENTAS"));
+  const auto views =
+      upper(names(*cn.OpenSchema(schema::kTables, {"", "", "", "VIEW"}), "TABLE_NAME"));
+  EXPECT_TRUE(has(views, "SS_MA_CUENTAS"));
+  EXPECT_FALSE(has(views, "MA_CUENTAS"));
+  EXPECT_LT(views.size(), all.size());
+
+  auto tables = cn.OpenSchema(schema::kTables, {"", "", " ta_usuarios ", ""});
+  EXPECT_TRUE(tables->Eof()) << "names are matched whole, blanks included";
+  tables = cn.OpenSchema(schema::kTables, {"", "", "ta_usuarios", ""});
+  ASSERT_FALSE(tables->Eof());
+  EXPECT_EQ(tables->Fields("TABLE_TYPE").Text(), "TABLE");
+  tables = cn.OpenSchema(schema::kTables, {"", "", "SS_MA_CUENTAS", ""});
+  ASSERT_FALSE(tables->Eof());
+  EXPECT_EQ(tables->Fields("TABLE_TYPE").Text(), "VIEW");
+  // "_" is no wildcard: only the table of that exact name.
+  tables = cn.OpenSchema(schema::kTables, {"", "", "TA_USUARIOX", ""});
+  EXPECT_TRUE(tables->Eof());
+
+  auto columns = cn.OpenSchema(schema::kColumns, {cn.DefaultDatabase(), "", "ma_cuentas", ""});
+  ASSERT_FALSE(columns->Eof());
+  EXPECT_EQ(upper(names(*columns, "COLUMN_NAME")),
+            (std::vector<std::string>{"CODIGO", "DESCRIPCION", "TIPO", "NIVEL", "IMPUTABLE",
+                                      "SUSPENDIDA", "CONFIDENCIAL"}));
+  auto one = cn.OpenSchema(schema::kColumns, {"", "", "MA_CUENTAS", "nivel"});
+  EXPECT_EQ(names(*one, "ORDINAL_POSITION"), std::vector<std::string>{"4"});
+  EXPECT_EQ(one->RecordCount(), 1);
+  one = cn.OpenSchema(schema::kColumns, {"", "", "MA_CUENTAS", "codigo"});
+  ASSERT_FALSE(one->Eof());
+  EXPECT_EQ(one->Fields("ORDINAL_POSITION").value().ToNumber(), 1);
+  // The embedded schema declares VARCHAR(20); PostgreSQL's CITEXT has no
+  // length of its own, and psqlODBC describes it as its longest varchar.
+  EXPECT_EQ(one->Fields("DATA_TYPE").value().ToNumber(),
+            Embedded() ? type::kVarChar : type::kVarWChar);
+  EXPECT_EQ(one->Fields("CHARACTER_MAXIMUM_LENGTH").Text(), Embedded() ? "20" : "255");
+  columns = cn.OpenSchema(schema::kColumns, {"", "", "TA_CONFIGURACION", ""});
+  EXPECT_EQ(columns->RecordCount(), 5);
+  auto otherCatalog = cn.OpenSchema(schema::kColumns, {"OTRA", "", "MA_CUENTAS", ""});
+  EXPECT_TRUE(otherCatalog->Eof() && otherCatalog->Bof());
+  EXPECT_EQ(ErrorOf([&] { cn.OpenSchema(99); }), err::kNotSupported);
+}
+
+TEST_P(Connections, PropertiesTheProgramSetsReachTheEngine) {
+  struct Case {
+    int ado;
+    const char* sqlite;  // PRAGMA read_uncommitted
+    const char* pg;      // SHOW transaction_isolation
+  };
+  for (const Case& c : {Case{isolation::kReadUncommitted, "1", "read uncommitted"},
+                        Case{isolation::kSerializable, "0", "serializable"},
+                        Case{isolation::kReadCommitted, "0", "read committed"}}) {
+    cn.SetIsolationLevel(c.ado);
+    EXPECT_EQ(cn.IsolationLevel(), c.ado);
+    cn.BeginTrans();
+    EXPECT_EQ(Scalar(Embedded() ? "PRAGMA read_uncommitted" : "SHOW transaction_isolation"),
+              Embedded() ? c.sqlite : c.pg);
+    cn.RollbackTrans();
+  }
+  cn.SetCursorLocation(cursor_location::kClient);
+  EXPECT_EQ(cn.CursorLocation(), cursor_location::kClient);
+  EXPECT_EQ(ErrorOf([&] { cn.SetCursorLocation(7); }), err::kInvalidArgument);
+  cn.SetDefaultDatabase(base->baseDeDatos());
+  EXPECT_EQ(cn.DefaultDatabase(), base->baseDeDatos());
+  EXPECT_EQ(Count("MA_CUENTAS"), 3);
+}
+
+TEST_P(Connections, TheStatisticsDatabaseOpensWithItsOwnLogIn) {
+  const auto stats = BaseDePrueba::Cual::Estadisticas;
+  Connection c;
+  c.Open(base->connectionString(stats));
+  c.SetDefaultDatabase(base->baseDeDatos(stats));  // already there
+  EXPECT_EQ(c.DefaultDatabase(), base->baseDeDatos(stats));
+  c.Execute(
+      "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('BaseDeDatos', 'TIMEOUT', '90')");
+  auto rs = c.Execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'");
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Fields("VALOR").Text(), "90");
+}
+
+// Statements as the program writes them, in SQL Server's dialect, through the
+// client's adapter onto each engine.
+TEST_P(Connections, TheProgramsStatementsRunAsWritten) {
+  cn.Execute("DELETE FROM MA_CUENTAS");
+  cn.Execute(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (' ab12 ', 'Cuenta Uno');"
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1002', NULL);"
+      "INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES('FEROLIN','FEROLIN_1002 ','x')");
+  struct Case {
+    std::string tsql, expected;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = 'AB12'", " ab12 "},
+      {"SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = "
+       "'ferolin_1002 '",
+       "x"},
+      {"Select TOP 1 CODIGO from MA_CUENTAS  with(nolock) ORDER BY CODIGO DESC", "1002"},
+      {"SELECT TOP 100 PERCENT CODIGO FROM dbo.MA_CUENTAS ORDER BY CODIGO", " ab12 "},
+      {"SELECT LEN(CODIGO) FROM MA_CUENTAS WHERE CODIGO = '1002'", "4"},
+      {"SELECT ISNULL(DESCRIPCION, 'sin') FROM [MA_CUENTAS] WHERE CODIGO = '1002'", "sin"},
+      {"SELECT count(*) FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
+       "TA_MENU.Clave WHERE (TA_TAREAS.USUARIO = 'X') AND (TA_MENU.Proceso LIKE '%FEROLIN%')",
+       "0"},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(Scalar(c.tsql), c.expected) << c.tsql;
+    } catch (const DbError& e) {
+      ADD_FAILURE() << c.tsql << "\n" << e.description();
+    }
+  }
+  long affected = -1;
+  cn.Execute("delete ta_configuracion where grupo = 'FEROLIN'", &affected);
+  EXPECT_EQ(affected, 1);
+  EXPECT_EQ(Count("TA_CONFIGURACION"), 0);
+}
+
 // Transactions through the connection's methods and as statements of a
 // script, on every engine.
 class Transactions : public dbtest::OnEachEngine {
@@ -323,7 +459,7 @@ TEST_P(Transactions, CommitKeepsRollbackUndoesAndARefusedStatementAloneIsUndone)
 
   cn.BeginTrans();
   Menu("2", "guardado");
-  EXPECT_EQ(dbtest::ErrorOf([&] { Menu("2", "repetido"); }), err::kIntegrity);
+  EXPECT_EQ(ErrorOf([&] { Menu("2", "repetido"); }), err::kIntegrity);
   EXPECT_TRUE(cn.engine().InTransaction());
   Menu("3", "guardado");
   cn.CommitTrans();
@@ -331,8 +467,8 @@ TEST_P(Transactions, CommitKeepsRollbackUndoesAndARefusedStatementAloneIsUndone)
   EXPECT_EQ(Count("TA_MENU WHERE Nombre = 'guardado'"), 2);
   EXPECT_EQ(Count("TA_MENU"), 2);
 
-  EXPECT_EQ(dbtest::ErrorOf([&] { cn.CommitTrans(); }), err::kNoTransaction);
-  EXPECT_EQ(dbtest::ErrorOf([&] { cn.RollbackTrans(); }), err::kNoTransaction);
+  EXPECT_EQ(ErrorOf([&] { cn.CommitTrans(); }), err::kNoTransaction);
+  EXPECT_EQ(ErrorOf([&] { cn.RollbackTrans(); }), err::kNoTransaction);
 }
 
 // The embedded engine nests BeginTrans as the server's transaction count
@@ -344,7 +480,7 @@ TEST_P(Transactions, ASecondBeginTransNestsOnlyOnTheEmbeddedEngine) {
     cn.BeginTrans();
     cn.CommitTrans();
   } else {
-    EXPECT_EQ(dbtest::ErrorOf([&] { cn.BeginTrans(); }), err::kNotSupported);
+    EXPECT_EQ(ErrorOf([&] { cn.BeginTrans(); }), err::kNotSupported);
   }
   EXPECT_TRUE(cn.engine().InTransaction());
   cn.RollbackTrans();
@@ -386,7 +522,7 @@ TEST_P(Transactions, ScriptTransactionsAsStatements) {
 
   // A script whose second statement fails leaves the transaction open, with
   // the failure in the collection, until the rollback is sent.
-  EXPECT_EQ(dbtest::ErrorOf([&] {
+  EXPECT_EQ(ErrorOf([&] {
               cn.Execute(
                   "BEGIN TRANSACTION \r\r\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('N1')\r"
                   "\rINSERT INTO MA_CUENTAS (CODIGO) VALUES ('1001')\r");
@@ -424,7 +560,7 @@ TEST_P(ScriptTransactionsInsideBeginTrans, CloseOnlyTheirOwnLevel) {
   cn.CommitTrans();
   EXPECT_FALSE(cn.engine().InTransaction());
   EXPECT_EQ(Count("MA_CUENTAS"), 4);
-  EXPECT_EQ(dbtest::ErrorOf([&] { cn.Execute("ROLLBACK TRANSACTION"); }), err::kCommandText);
+  EXPECT_EQ(ErrorOf([&] { cn.Execute("ROLLBACK TRANSACTION"); }), err::kCommandText);
   EXPECT_EQ(cn.Errors().Item(0).nativeError, native::kRollbackWithoutBegin);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/recordset.h"
 #include "tests/support/motor.h"
+#include "tests/support/pg_fixture.h"
 
 namespace ferolin::db::dbtest {
 
@@ -45,6 +47,19 @@ class OnEachEngine : public ferolin::testing::EnCadaMotor {
   }
   long Count(const std::string& table) {
     return std::stol(Scalar("SELECT COUNT(*) FROM " + table));
+  }
+
+  // Breaks the link under cn: the server ends its session, or the database
+  // file is overwritten.
+  void CutTheLink() {
+    if (motor() == Motor::Postgres) {
+      ferolin::testing::PgExec(
+          ferolin::testing::PgBase::Principal,
+          "SELECT pg_terminate_backend(" + Scalar("SELECT pg_backend_pid()") + ")");
+      return;
+    }
+    std::ofstream wreck(base->folder() / "datos" / "TEST.db", std::ios::binary | std::ios::trunc);
+    wreck << std::string(8192, 'x');
   }
 
   Connection cn;
