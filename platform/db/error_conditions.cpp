@@ -1,6 +1,7 @@
 #include "platform/db/error_conditions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 namespace ferolin::db {
@@ -39,11 +40,19 @@ constexpr ConditionInfo kConditions[] = {
     {C::Unspecified, "HY000", err::kUnspecified, kEngineCode, nullptr, false},
 };
 
+// One row per condition, in the order the conditions are declared.
+constexpr bool InDeclaredOrder() {
+  for (std::size_t i = 0; i < std::size(kConditions); ++i) {
+    if (kConditions[i].condition != static_cast<Condition>(i)) return false;
+  }
+  return std::size(kConditions) == static_cast<std::size_t>(C::Unspecified) + 1;
+}
+static_assert(InDeclaredOrder());
+
 }  // namespace
 
 const ConditionInfo& Describe(Condition condition) {
-  return *std::find_if(std::begin(kConditions), std::end(kConditions),
-                       [&](const ConditionInfo& c) { return c.condition == condition; });
+  return kConditions[static_cast<std::size_t>(condition)];
 }
 
 const ConditionInfo* ConditionOfNative(long native) {

@@ -30,7 +30,7 @@ enum class Condition {
   ConnectionLost,  // the link to the server is gone
   LogInRefused,
   FileUnusable,  // the database file cannot be used any more
-  Unspecified,   // anything else the engine reports
+  Unspecified,   // anything else the engine reports; stays last
 };
 
 // The native number is the engine's own code, SQL Server having none that
