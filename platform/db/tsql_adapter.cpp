@@ -265,7 +265,9 @@ class TableWriter {
   std::string CreateTable() {
     std::size_t i = 2;  // CREATE TABLE
     table_ = NameAt(i);
-    std::string out = "CREATE TABLE " + NameText(table_) + " (";
+    // #name: a table of the session alone.
+    std::string out =
+        (table_.front() == '#' ? "CREATE TEMP TABLE " : "CREATE TABLE ") + NameText(table_) + " (";
     Expect(i, "(");
     std::vector<std::string> columns, constraints;
     std::optional<std::string> identity;
@@ -701,7 +703,7 @@ std::optional<std::string> Transaction(const Tokens& sig, Dialect d) {
 }
 
 AdaptedStatement AdaptOne(const Tokens& stmt, Dialect d, Catalog* catalog) {
-  Tokens sig = Significant(stmt);
+  const Tokens sig = Significant(stmt);
   const Token& first = sig[0];
   if (auto tx = Transaction(sig, d)) return {*tx, false};
   if (first.Is("SET")) {
@@ -711,7 +713,7 @@ AdaptedStatement AdaptOne(const Tokens& stmt, Dialect d, Catalog* catalog) {
     }
   }
   if (tsql::Syntax::Reads(first)) {
-    const tsql::Syntax syntax(std::move(sig));
+    const tsql::Syntax syntax(sig);
     return {tsql::Print(syntax, tsql::PrintOptions{d, catalog, false}), tsql::CreatesTable(syntax)};
   }
   if (tsql::IsAnyOf(first, {"EXEC", "EXECUTE", "DECLARE", "IF", "WHILE", "PRINT", "RAISERROR",
@@ -742,8 +744,8 @@ AdaptedStatement AdaptOne(const Tokens& stmt, Dialect d, Catalog* catalog) {
         if (k) spaced.push_back(Token{Tok::Space, " "});
         spaced.push_back(sig[k]);
       }
-      const tsql::Syntax syntax(
-          Tokens(sig.begin() + static_cast<std::ptrdiff_t>(as) + 1, sig.end()));
+      const Tokens query(sig.begin() + static_cast<std::ptrdiff_t>(as) + 1, sig.end());
+      const tsql::Syntax syntax(query);
       return {TokenWriter(spaced, d).Write(0, spaced.size()) + " AS " +
                   tsql::Print(syntax, tsql::PrintOptions{d, catalog, d == Dialect::Sqlite}),
               true};

@@ -1882,7 +1882,8 @@ class Printer {
         if (o.descending) Put(" DESC");
         continue;
       }
-      if (k == Kind::Text && named == kNone && !IsColumn(o.expr)) {
+      // (Not under DISTINCT: there ORDER BY may only repeat the select list.)
+      if (k == Kind::Text && named == kNone && !IsColumn(o.expr) && !(spec && spec->distinct)) {
         Put("CAST(");
         Print(o.expr);
         Put(" AS CITEXT)");

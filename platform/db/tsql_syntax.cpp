@@ -536,44 +536,8 @@ class Reader {
   }
 
   // ---- expressions, loosest binding first
-  Id ReadExpr() { return Or(); }
-
-  Id BinaryOf(Id a, std::uint32_t op, Id b, Expr::Form form = Expr::Binary) {
-    const Id e = NewExpr(form, op);
-    E(e).a = a;
-    E(e).b = b;
-    return e;
-  }
-
-  Id Or() {
-    Id left = And();
-    while (Is("OR")) {
-      const std::uint32_t op = Pos();
-      ++i_;
-      left = BinaryOf(left, op, And());
-    }
-    return left;
-  }
-
-  Id And() {
-    Id left = Not();
-    while (Is("AND")) {
-      const std::uint32_t op = Pos();
-      ++i_;
-      left = BinaryOf(left, op, Not());
-    }
-    return left;
-  }
-
-  Id Not() {
-    if (Is("NOT")) {
-      const Id e = NewExpr(Expr::Unary, Pos());
-      ++i_;
-      E(e).a = Not();
-      return e;
-    }
-    return Predicate();
-  }
+  // Operator precedence, loosest first, as T-SQL binds them.
+  enum Binding : int { kNone = 0, kOr, kAnd, kNot, kPredicate, kAdditive, kMultiplicative };
 
   static bool Comparison(const Token& t) {
     if (t.kind != Tok::Punct) return false;
@@ -584,9 +548,72 @@ class Reader {
             t.text == "!<" || t.text == "!>");
   }
 
-  Id Predicate() {
-    const Id left = Additive();
-    if (AtEnd()) return left;
+  // How tightly the operator at the current token binds; kNone for no operator.
+  int BindingHere() const {
+    if (AtEnd()) return kNone;
+    const Token& t = Cur();
+    if (t.kind == Tok::Punct) {
+      if (Comparison(t)) return kPredicate;
+      const std::string_view p = t.text;
+      // "||" is no T-SQL, but the client's own statements may join text with it.
+      if (p == "+" || p == "-" || p == "&" || p == "|" || p == "^" || p == "||") {
+        return kAdditive;
+      }
+      return p == "*" || p == "/" || p == "%" ? kMultiplicative : kNone;
+    }
+    if (t.kind != Tok::Word) return kNone;
+    switch (std::toupper(static_cast<unsigned char>(t.text[0]))) {
+      case 'O':
+        return t.Is("OR") ? kOr : kNone;
+      case 'A':
+        return t.Is("AND") ? kAnd : kNone;
+      case 'L':
+        return t.Is("LIKE") ? kPredicate : kNone;
+      case 'B':
+        return t.Is("BETWEEN") ? kPredicate : kNone;
+      case 'I':
+        return t.Is("IN") || t.Is("IS") ? kPredicate : kNone;
+      case 'N':
+        return t.Is("NOT") && (Is("LIKE", 1) || Is("IN", 1) || Is("BETWEEN", 1)) ? kPredicate
+                                                                                 : kNone;
+      default:
+        return kNone;
+    }
+  }
+
+  // An expression whose operators bind at least as tightly as `least`.
+  Id ReadExpr(int least = kOr) {
+    Id left;
+    if (least <= kNot && Is("NOT")) {
+      left = NewExpr(Expr::Unary, Pos());
+      ++i_;
+      const Id operand = ReadExpr(kNot);
+      E(left).a = operand;
+    } else {
+      left = UnaryExpr();
+    }
+    for (;;) {
+      const int binding = BindingHere();
+      if (binding == kNone || binding < least) return left;
+      if (binding == kPredicate) {
+        left = Predicate(left);
+        continue;
+      }
+      const std::uint32_t op = Pos();
+      ++i_;
+      left = BinaryOf(left, op, ReadExpr(binding + 1));
+    }
+  }
+
+  Id BinaryOf(Id a, std::uint32_t op, Id b, Expr::Form form = Expr::Binary) {
+    const Id e = NewExpr(form, op);
+    E(e).a = a;
+    E(e).b = b;
+    return e;
+  }
+
+  // What follows `left` at a comparison, LIKE, BETWEEN, IN or IS.
+  Id Predicate(Id left) {
     if (Comparison(Cur())) {
       const std::uint32_t op = Pos();
       ++i_;
@@ -598,16 +625,20 @@ class Reader {
         ExpectPunct(")");
         return BinaryOf(left, op, q, Expr::Compare);
       }
-      return BinaryOf(left, op, Additive(), Expr::Compare);
+      return BinaryOf(left, op, ReadExpr(kAdditive), Expr::Compare);
     }
-    const bool negated = Is("NOT") && (Is("LIKE", 1) || Is("IN", 1) || Is("BETWEEN", 1));
+    const bool negated = Is("NOT");
     if (negated) ++i_;
     if (Is("LIKE")) {
       const Id e = NewExpr(Expr::Like, Pos());
       ++i_;
       E(e).a = left;
-      E(e).b = Additive();
-      if (Accept("ESCAPE")) E(e).c = Additive();
+      const Id pattern = ReadExpr(kAdditive);
+      E(e).b = pattern;
+      if (Accept("ESCAPE")) {
+        const Id escape = ReadExpr(kAdditive);
+        E(e).c = escape;
+      }
       if (negated) E(e).flags |= Expr::kNot;
       return e;
     }
@@ -615,9 +646,11 @@ class Reader {
       const Id e = NewExpr(Expr::Between, Pos());
       ++i_;
       E(e).a = left;
-      E(e).b = Additive();
+      const Id low = ReadExpr(kAdditive);
+      E(e).b = low;
       Expect("AND");
-      E(e).c = Additive();
+      const Id high = ReadExpr(kAdditive);
+      E(e).c = high;
       if (negated) E(e).flags |= Expr::kNot;
       return e;
     }
@@ -628,7 +661,8 @@ class Reader {
       if (negated) E(e).flags |= Expr::kNot;
       ExpectPunct("(");
       if (Is("SELECT") || Is("WITH")) {
-        E(e).query = ReadQuery();
+        const Id q = ReadQuery();
+        E(e).query = q;
       } else {
         std::vector<Id> items;
         do {
@@ -640,37 +674,13 @@ class Reader {
       return e;
     }
     if (negated) Fail();
-    if (Is("IS")) {
-      const Id e = NewExpr(Expr::IsNull, Pos());
-      ++i_;
-      if (Accept("NOT")) E(e).flags |= Expr::kNot;
-      Expect("NULL");
-      E(e).a = left;
-      return e;
-    }
-    return left;
-  }
-
-  Id Additive() {
-    Id left = Multiplicative();
-    // "||" is no T-SQL, but the client's own statements may join text with it.
-    while (IsPunct("+") || IsPunct("-") || IsPunct("&") || IsPunct("|") || IsPunct("^") ||
-           IsPunct("||")) {
-      const std::uint32_t op = Pos();
-      ++i_;
-      left = BinaryOf(left, op, Multiplicative());
-    }
-    return left;
-  }
-
-  Id Multiplicative() {
-    Id left = UnaryExpr();
-    while (IsPunct("*") || IsPunct("/") || IsPunct("%")) {
-      const std::uint32_t op = Pos();
-      ++i_;
-      left = BinaryOf(left, op, UnaryExpr());
-    }
-    return left;
+    // IS [NOT] NULL
+    const Id e = NewExpr(Expr::IsNull, Pos());
+    ++i_;
+    if (Accept("NOT")) E(e).flags |= Expr::kNot;
+    Expect("NULL");
+    E(e).a = left;
+    return e;
   }
 
   Id UnaryExpr() {
@@ -971,7 +981,7 @@ bool Closed(const Token& t) {
 
 }  // namespace
 
-Syntax::Syntax(std::vector<Token> tokens) : t_(std::move(tokens)) {
+Syntax::Syntax(const std::vector<Token>& tokens) : t_(tokens) {
   for (const Token& t : t_) {
     if ((t.kind == Tok::String || t.kind == Tok::Bracket || t.kind == Tok::DQuote) && !Closed(t)) {
       throw AdaptError("Unclosed quotation mark after the character string " + std::string(t.text) +

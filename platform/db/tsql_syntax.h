@@ -173,8 +173,9 @@ struct Statement {
 
 class Syntax {
  public:
-  // Reads one statement of the kinds above; throws AdaptError.
-  Syntax(std::vector<Token> tokens);
+  // Reads one statement of the kinds above from its significant tokens,
+  // which must outlive the Syntax; throws AdaptError.
+  explicit Syntax(const std::vector<Token>& tokens);
 
   const std::vector<Token>& tokens() const { return t_; }
   const Token& tok(std::uint32_t i) const { return t_[i]; }
@@ -194,7 +195,7 @@ class Syntax {
 
  private:
   friend class Reader;
-  std::vector<Token> t_;
+  const std::vector<Token>& t_;
   Statement statement_;
   std::vector<Expr> exprs_;
   std::vector<Id> lists_;
