@@ -1,6 +1,7 @@
-// The list lookup window over a statement of 100,000 rows of three columns on
-// the embedded engine: loading and showing, one keystroke of incremental
-// search, and a header sort. Peak memory is reported as a counter (MB).
+// The list lookup window over a statement of 100,000 and 1,000,000 rows of
+// three columns on the embedded engine: loading and showing, one keystroke of
+// incremental search, and a header sort. Peak memory of each benchmark is
+// reported as a counter (MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/memoria.h"
 #include "data_access/contexto_datos.h"
 #include "data_access/db_dll.h"
 #include "lookup/lib_frm_cons3.h"
@@ -21,19 +23,19 @@ namespace {
 
 using ferolin::ContextoDatos;
 using ferolin::Lib_FrmCons3;
+using ferolin::bench::ReiniciarPicoMemoria;
 
-constexpr int kFilas = 100000;
 const std::string kSql = "SELECT DESCRIPCION, CONTACTO, CODIGO FROM T_BENCH ORDER BY CODIGO";
 
 struct Entorno {
-  Entorno() : ctx(prompt, db.folderWithSlash()) {
+  explicit Entorno(int n) : filas(n), ctx(prompt, db.folderWithSlash()) {
     db.exec(
-        "CREATE TABLE T_BENCH (CODIGO VARCHAR(10), DESCRIPCION VARCHAR(60), CONTACTO "
-        "VARCHAR(40));"
+        "CREATE TABLE T_BENCH (CODIGO VARCHAR(10) PRIMARY KEY, DESCRIPCION VARCHAR(60), "
+        "CONTACTO VARCHAR(40));"
         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-        std::to_string(kFilas) +
-        ") INSERT INTO T_BENCH SELECT printf('%06d', x), 'ARTICULO ' || ((x * 7919) % " +
-        std::to_string(kFilas) + "), 'Contacto ' || x FROM c;");
+        std::to_string(filas) +
+        ") INSERT INTO T_BENCH SELECT printf('%07d', x), 'ARTICULO ' || ((x * 7919) % " +
+        std::to_string(filas) + "), 'Contacto ' || x FROM c;");
     ctx.tarvex.CarpetaPrograma = db.folderWithSlash();
     ctx.gDB().OpenServerADODB(false, 3, db.connectionString(), false, false);
   }
@@ -43,60 +45,59 @@ struct Entorno {
     frm->CampoDevuelto = "CODIGO";
     return frm;
   }
+  const int filas;
   ferolin::testing::TestDatabase db;
   ferolin::testing::ScriptedPrompt prompt;
   ContextoDatos ctx;
 };
 
-Entorno& Compartido() {
-  static Entorno e;
-  return e;
-}
-
-double PicoMemoriaMB() {
-  std::ifstream in("/proc/self/status");
-  std::string linea;
-  while (std::getline(in, linea))
-    if (linea.rfind("VmHWM:", 0) == 0) return std::atof(linea.c_str() + 6) / 1024.0;
-  return 0;
+// One table at a time: the larger one is built after the smaller is gone.
+Entorno& Con(benchmark::State& state) {
+  static std::unique_ptr<Entorno> e;
+  const int n = static_cast<int>(state.range(0));
+  if (!e || e->filas != n) {
+    e.reset();
+    e = std::make_unique<Entorno>(n);
+  }
+  ReiniciarPicoMemoria();
+  return *e;
 }
 
 void BM_CargarYMostrar(benchmark::State& state) {
-  auto& e = Compartido();
+  auto& e = Con(state);
   for (auto _ : state) {
     auto frm = e.Ventana();
     frm->Cargar();
     frm->show();
     QCoreApplication::processEvents();
-    if (frm->Modelo().Filas() != kFilas) state.SkipWithError("rows missing");
+    if (frm->Modelo().Filas() != e.filas) state.SkipWithError("rows missing");
     frm->close();
     frm->Descargar();
   }
-  state.counters["pico_MB"] = PicoMemoriaMB();
+  state.counters["pico_MB"] = ferolin::bench::PicoMemoriaMB();
 }
-BENCHMARK(BM_CargarYMostrar)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_TeclaDeBusqueda(benchmark::State& state) {
-  auto& e = Compartido();
+  auto& e = Con(state);
   auto frm = e.Ventana();
   frm->Cargar();
   frm->show();
   QCoreApplication::processEvents();
   // Alternates a prefix near the end of the list with one that matches nothing,
   // so every keystroke scans most or all of the rows.
-  const QString textos[] = {"Contacto 9999", "Contacto 99999x"};
+  const QString textos[] = {"Contacto " + QString::number(e.filas - 1),
+                            "Contacto " + QString::number(e.filas - 1) + "x"};
   int i = 0;
   for (auto _ : state) {
     frm->CmbSearch(1)->setEditText(textos[i++ % 2]);
     QCoreApplication::processEvents();
   }
-  state.counters["pico_MB"] = PicoMemoriaMB();
+  state.counters["pico_MB"] = ferolin::bench::PicoMemoriaMB();
   frm->close();
 }
-BENCHMARK(BM_TeclaDeBusqueda)->Unit(benchmark::kMillisecond);
 
 void BM_OrdenPorEncabezado(benchmark::State& state) {
-  auto& e = Compartido();
+  auto& e = Con(state);
   auto frm = e.Ventana();
   frm->Cargar();
   frm->show();
@@ -105,10 +106,9 @@ void BM_OrdenPorEncabezado(benchmark::State& state) {
     frm->ClickEncabezado(0);
     QCoreApplication::processEvents();
   }
-  state.counters["pico_MB"] = PicoMemoriaMB();
+  state.counters["pico_MB"] = ferolin::bench::PicoMemoriaMB();
   frm->close();
 }
-BENCHMARK(BM_OrdenPorEncabezado)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
@@ -116,6 +116,20 @@ int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  // Grouped by size, so each table is built once.
+  for (const int n : {100000, 1000000}) {
+    benchmark::RegisterBenchmark("BM_CargarYMostrar", BM_CargarYMostrar)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_TeclaDeBusqueda", BM_TeclaDeBusqueda)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OrdenPorEncabezado", BM_OrdenPorEncabezado)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(4);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

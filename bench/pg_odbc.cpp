@@ -20,8 +20,13 @@
 // (about 0.6 ms cold in EXPLAIN ANALYZE); psql sending the same statements
 // one by one takes as long, so only fewer statements make the list faster.
 #include <benchmark/benchmark.h>
+#ifdef FEROLIN_CON_LIBPQ
+#include <libpq-fe.h>
+#endif
 
 #include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -69,15 +74,17 @@ void FillAccounts() {
   ferolin::testing::PgExec(PgBase::Principal, "ANALYZE MA_CUENTAS");
 }
 
-// The stored list: every ninth account, each with a comment.
-void StoreList() {
-  ferolin::testing::PgExec(
-      PgBase::Principal,
-      "DELETE FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN'; "
-      "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
-      "SELECT 'FEROLIN', 'FEROLIN_' || lpad((g * 9)::text, 8, '0') || ' ', 'Comentario ' || g "
-      "FROM generate_series(1, " +
-          std::to_string(kList) + ") g; ANALYZE TA_CONFIGURACION");
+// The stored list: accounts spread evenly over the master (every tenth for
+// 10,000 entries, every one for 100,000), each with a comment.
+void StoreList(int entries = kList) {
+  ferolin::testing::PgExec(PgBase::Principal,
+                           "DELETE FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN'; "
+                           "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                           "SELECT 'FEROLIN', 'FEROLIN_' || lpad((g * " +
+                               std::to_string(kAccounts / entries) +
+                               ")::text, 8, '0') || ' ', 'Comentario ' || g "
+                               "FROM generate_series(1, " +
+                               std::to_string(entries) + ") g; ANALYZE TA_CONFIGURACION");
 }
 
 // The program's objects on the server: gDB opened as the start-up opens it,
@@ -227,13 +234,95 @@ void SaveList(benchmark::State& state, Program* p, bool savepoints) {
 
 // The same through the main window: the grid filled entry by entry through
 // the editor's check, and GRABAR's save of the grid.
+void PerEntry(benchmark::State& state, int entries) {
+  state.counters["s_per_entry"] =
+      benchmark::Counter(static_cast<double>(entries) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void WindowLoadList(benchmark::State& state, Program* p) {
-  StoreList();
+  const int entries = static_cast<int>(state.range(0));
+  StoreList(entries);
   ferolin::Frm_Ferolin& w = p->Window();
   for (auto _ : state) w.InicializaGrid2();
-  if (w.MSFlexGrid1().Rows() != kList + 2) state.SkipWithError("list incomplete");
-  state.counters["entries"] = kList;
+  if (w.MSFlexGrid1().Rows() != entries + 2) state.SkipWithError("list incomplete");
+  PerEntry(state, entries);
+  StoreList();
+  w.InicializaGrid2();
 }
+
+#ifdef FEROLIN_CON_LIBPQ
+// The floor of the load: the same rows read through libpq, the list by one
+// statement and each code by a prepared lookup, pipelined so the lookups do
+// not wait for each other's round trips; then shown in a bare table view
+// over Qt's stock item model.
+void LoadListFloorLibpq(benchmark::State& state, Program* p) {
+  const int entries = static_cast<int>(state.range(0));
+  StoreList(entries);
+  const ferolin::testing::PgServer server = ferolin::testing::ReadPgServer();
+  const std::string info = "host=" + server.host + " port=" + server.port +
+                           " dbname=" + server.database + " user=" + server.user +
+                           " password=" + server.password;
+  PGconn* cn = PQconnectdb(info.c_str());
+  if (PQstatus(cn) != CONNECTION_OK) {
+    state.SkipWithError(PQerrorMessage(cn));
+    PQfinish(cn);
+    return;
+  }
+  PQclear(PQprepare(cn, "cuenta",
+                    "SELECT DESCRIPCION FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = $1", 1,
+                    nullptr));
+  QTableView view;
+  view.resize(p->Window().MSFlexGrid1().size());
+  view.show();
+  if (!QTest::qWaitForWindowExposed(&view)) state.SkipWithError("view not shown");
+  int rows = 0;
+  for (auto _ : state) {
+    PGresult* list = PQexec(cn,
+                            "SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN' "
+                            "ORDER BY CLAVE");
+    const int n = PQntuples(list);
+    std::vector<std::string> codes(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) {
+      codes[static_cast<std::size_t>(r)] = ferolin::lista::CodigoDeClave(PQgetvalue(list, r, 0));
+    }
+    auto model = std::make_unique<QStandardItemModel>(0, 3);
+    PQenterPipelineMode(cn);
+    constexpr int kBatch = 1000;
+    for (int from = 0; from < n; from += kBatch) {
+      const int to = std::min(n, from + kBatch);
+      for (int r = from; r < to; ++r) {
+        const char* value = codes[static_cast<std::size_t>(r)].c_str();
+        PQsendQueryPrepared(cn, "cuenta", 1, &value, nullptr, nullptr, 0);
+      }
+      PQpipelineSync(cn);
+      for (int r = from; r < to; ++r) {
+        PGresult* account = PQgetResult(cn);
+        const QString description =
+            PQntuples(account) > 0 ? QString::fromUtf8(PQgetvalue(account, 0, 0)) : QString();
+        PQclear(account);
+        PQclear(PQgetResult(cn));  // the end of this query's results
+        model->appendRow(
+            {new QStandardItem(QString::fromStdString(codes[static_cast<std::size_t>(r)])),
+             new QStandardItem(description),
+             new QStandardItem(QString::fromUtf8(PQgetvalue(list, r, 1)))});
+      }
+      PQclear(PQgetResult(cn));  // the sync
+    }
+    PQexitPipelineMode(cn);
+    PQclear(list);
+    view.setModel(model.get());
+    view.scrollToBottom();
+    QCoreApplication::processEvents();
+    rows = model->rowCount();
+    view.setModel(nullptr);
+  }
+  PQfinish(cn);
+  if (rows != entries) state.SkipWithError("list incomplete");
+  PerEntry(state, entries);
+  StoreList();
+}
+#endif
 
 void WindowSaveList(benchmark::State& state, Program* p) {
   StoreList();
@@ -296,10 +385,20 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->ComputeStatistics("min", Lowest)
       ->Iterations(3);
-  benchmark::RegisterBenchmark("WindowLoadList10000", WindowLoadList, p)
-      ->Unit(benchmark::kMillisecond)
-      ->ComputeStatistics("min", Lowest)
-      ->Iterations(3);
+  for (const int entries : {kList, kAccounts}) {
+#ifdef FEROLIN_CON_LIBPQ
+    benchmark::RegisterBenchmark("LoadListFloorLibpq", LoadListFloorLibpq, p)
+        ->Arg(entries)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Lowest)
+        ->Iterations(3);
+#endif
+    benchmark::RegisterBenchmark("WindowLoadList", WindowLoadList, p)
+        ->Arg(entries)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Lowest)
+        ->Iterations(3);
+  }
   benchmark::RegisterBenchmark("WindowSaveList10000", WindowSaveList, p)
       ->Unit(benchmark::kMillisecond)
       ->ComputeStatistics("min", Lowest)

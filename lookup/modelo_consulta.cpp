@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 #include "platform/os/spanish_text.h"
 
@@ -11,23 +12,58 @@ ModeloConsulta::ModeloConsulta(QObject* parent) : QAbstractTableModel(parent) {
   negrita_.setBold(true);
 }
 
-void ModeloConsulta::Vaciar() {
-  beginResetModel();
+namespace {
+
+// Text as the case-insensitive comparison sees it, in UTF-8: a prefix of the
+// folded text is the folded text of a prefix. ASCII, the bulk of a lookup,
+// is folded without leaving the bytes.
+void AgregarPlegado(std::string& destino, QStringView texto) {
+  const bool ascii =
+      std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (!ascii) {
+    destino += texto.toString().toCaseFolded().toStdString();
+    return;
+  }
+  for (QChar c : texto) {
+    const char b = static_cast<char>(c.unicode());
+    destino += (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
+  }
+}
+
+}  // namespace
+
+void ModeloConsulta::VaciarFilas() {
   celdas_.clear();
   ticks_.clear();
   colores_.clear();
   orden_.clear();
+  claves_.assign(static_cast<std::size_t>(NumColumnas()), Claves{});
+}
+
+void ModeloConsulta::Vaciar() {
+  beginResetModel();
+  VaciarFilas();
   endResetModel();
 }
 
 void ModeloConsulta::Columnas(const QStringList& encabezados) {
   beginResetModel();
-  celdas_.clear();
-  ticks_.clear();
-  colores_.clear();
-  orden_.clear();
   encabezados_ = encabezados;
+  VaciarFilas();
   endResetModel();
+}
+
+void ModeloConsulta::AgregarClave(std::size_t columna, const QString& celda) {
+  Claves& c = claves_[columna];
+  const std::size_t desde = c.texto.size();
+  AgregarPlegado(c.texto, QStringView(celda).trimmed());
+  std::size_t largo = c.texto.size() - desde;
+  // Past 4 GB of one column's text a cell has no key: searches pass it by.
+  if (c.texto.size() > UINT32_MAX) {
+    c.texto.resize(desde);
+    largo = 0;
+  }
+  c.celdas.emplace_back(static_cast<std::uint32_t>(desde), static_cast<std::uint32_t>(largo));
 }
 
 void ModeloConsulta::IniciarCarga(std::size_t filasPrevistas) {
@@ -37,13 +73,17 @@ void ModeloConsulta::IniciarCarga(std::size_t filasPrevistas) {
   ticks_.reserve(ticks_.size() + filasPrevistas);
   colores_.reserve(colores_.size() + filasPrevistas);
   orden_.reserve(orden_.size() + filasPrevistas);
+  for (Claves& c : claves_) c.celdas.reserve(c.celdas.size() + filasPrevistas);
 }
 
 void ModeloConsulta::Agregar(std::vector<QString>& celdas, bool tick, std::optional<QColor> color) {
   const bool aislado = !cargando_;
   if (aislado) beginInsertRows(QModelIndex(), Filas(), Filas());
   celdas.resize(static_cast<std::size_t>(NumColumnas()));
-  for (auto& c : celdas) celdas_.push_back(std::move(c));
+  for (std::size_t c = 0; c < celdas.size(); ++c) {
+    AgregarClave(c, celdas[c]);
+    celdas_.push_back(std::move(celdas[c]));
+  }
   orden_.push_back(static_cast<int>(ticks_.size()));
   ticks_.push_back(tick ? 1 : 0);
   colores_.push_back(color);
@@ -69,6 +109,11 @@ const QString& ModeloConsulta::Celda(int fila, int columna) const {
 void ModeloConsulta::SetCelda(int fila, int columna, const QString& texto) {
   celdas_[Origen(fila) * static_cast<std::size_t>(NumColumnas()) +
           static_cast<std::size_t>(columna)] = texto;
+  // The new key goes at the end of the column's text; the old one is left.
+  Claves& c = claves_[static_cast<std::size_t>(columna)];
+  AgregarClave(static_cast<std::size_t>(columna), texto);
+  c.celdas[Origen(fila)] = c.celdas.back();
+  c.celdas.pop_back();
   emit dataChanged(index(fila, columna), index(fila, columna), {Qt::DisplayRole});
 }
 
@@ -119,10 +164,16 @@ void ModeloConsulta::Ordenar(int columna, Qt::SortOrder orden) {
 
 int ModeloConsulta::Buscar(int columna, const QString& prefijo) const {
   if (columna < 0 || columna >= NumColumnas()) return -1;
-  const std::size_t n = static_cast<std::size_t>(NumColumnas());
+  std::string buscado;
+  AgregarPlegado(buscado, prefijo);
+  const Claves& c = claves_[static_cast<std::size_t>(columna)];
   for (int f = 0; f < Filas(); ++f) {
-    QStringView celda(celdas_[Origen(f) * n + static_cast<std::size_t>(columna)]);
-    if (celda.trimmed().startsWith(prefijo, Qt::CaseInsensitive)) return f;
+    const auto [desde, largo] = c.celdas[Origen(f)];
+    if (largo >= buscado.size() &&
+        std::char_traits<char>::compare(c.texto.data() + desde, buscado.data(), buscado.size()) ==
+            0) {
+      return f;
+    }
   }
   return -1;
 }

@@ -7,7 +7,10 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ferolin {
@@ -52,12 +55,22 @@ class ModeloConsulta : public QAbstractTableModel {
 
  private:
   std::size_t Origen(int fila) const { return static_cast<std::size_t>(orden_[fila]); }
+  void VaciarFilas();
+  void AgregarClave(std::size_t columna, const QString& celda);
 
   QStringList encabezados_;
   std::vector<QString> celdas_;  // row-major, NumColumnas() per stored row
   std::vector<char> ticks_;
   std::vector<std::optional<QColor>> colores_;
   std::vector<int> orden_;  // view row -> stored row
+  // What the search compares, one per column: every cell trimmed and without
+  // letter case, in UTF-8, one after another in one text, so a search over a
+  // million rows reads a few MB in a row instead of a string per cell.
+  struct Claves {
+    std::string texto;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> celdas;  // start, length per stored row
+  };
+  std::vector<Claves> claves_;
   bool conTicks_ = false;
   bool cargando_ = false;
   QFont negrita_;
