@@ -7,6 +7,7 @@
 #include "platform/db/tsql_lexer.h"
 #include "platform/db/tsql_printer.h"
 #include "platform/db/tsql_syntax.h"
+#include "platform/db/tsql_types.h"
 
 namespace ferolin::db {
 
@@ -514,62 +515,31 @@ class TableWriter {
 
   Type ReadType(std::size_t& i) const {
     if (i >= t_.size() || !(t_[i].kind == Tok::Word || t_[i].kind == Tok::Bracket)) Fail(i);
-    std::string name = tsql::Unquote(t_[i++]);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    long length = 0, scale = -1;
+    tsql::TypeName name;
+    name.name = tsql::Unquote(t_[i++]);
+    for (char& c : name.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (i < t_.size() && t_[i].IsPunct("(")) {
       ++i;
       if (i < t_.size() && t_[i].Is("MAX")) {
-        length = -1;
+        name.length = -1;
         ++i;
       } else {
         if (i >= t_.size() || t_[i].kind != Tok::Number) Fail(i);
-        length = std::atol(std::string(t_[i++].text).c_str());
+        name.length = std::atol(std::string(t_[i++].text).c_str());
         if (i < t_.size() && t_[i].IsPunct(",")) {
           ++i;
           if (i >= t_.size() || t_[i].kind != Tok::Number) Fail(i);
-          scale = std::atol(std::string(t_[i++].text).c_str());
+          name.scale = std::atol(std::string(t_[i++].text).c_str());
         }
       }
       Expect(i, ")");
     }
-    const std::string size = length > 0 ? "(" + std::to_string(length) +
-                                              (scale >= 0 ? "," + std::to_string(scale) : "") + ")"
-                                        : "";
+    const tsql::Target target = tsql::TargetOf(name, d_);
+    if (target.columnType.empty()) Unsupported("the column type " + name.name);
     Type t;
-    if (name == "VARCHAR" || name == "NVARCHAR" || name == "CHAR" || name == "NCHAR" ||
-        name == "TEXT" || name == "NTEXT" || name == "SYSNAME") {
-      t.text = true;
-      t.length = name == "SYSNAME"                                  ? 128
-                 : length > 0                                       ? length
-                 : length == 0 && name != "TEXT" && name != "NTEXT" ? 1
-                                                                    : 0;
-      t.engine = lite_ ? (t.length > 0 ? "VARCHAR(" + std::to_string(t.length) + ")" : "TEXT") +
-                             " COLLATE NOCASE"
-                       : "CITEXT";
-    } else if (name == "INT" || name == "INTEGER" || name == "BIGINT" || name == "SMALLINT") {
-      t.engine = name == "INTEGER" ? "INT" : name;
-    } else if (name == "TINYINT") {
-      t.engine = lite_ ? "TINYINT" : "SMALLINT";
-    } else if (name == "BIT") {
-      t.engine = lite_ ? "BIT" : "SMALLINT";
-    } else if (name == "DECIMAL" || name == "NUMERIC") {
-      t.engine = (lite_ ? "DECIMAL" : "NUMERIC") + size;
-    } else if (name == "MONEY" || name == "SMALLMONEY") {
-      t.engine = lite_ ? "DECIMAL(19,4)" : "NUMERIC(19,4)";
-    } else if (name == "FLOAT" || name == "REAL") {
-      t.engine = lite_ ? "REAL" : name == "REAL" ? "REAL" : "DOUBLE PRECISION";
-    } else if (name == "DATETIME" || name == "DATETIME2" || name == "SMALLDATETIME") {
-      t.engine = lite_ ? "DATETIME" : name == "SMALLDATETIME" ? "TIMESTAMP(0)" : "TIMESTAMP(3)";
-    } else if (name == "DATE") {
-      t.engine = lite_ ? "DATETIME" : "DATE";
-    } else if (name == "TIME") {
-      t.engine = lite_ ? "VARCHAR(8)" : "TIME(0)";
-    } else if (name == "VARBINARY" || name == "BINARY" || name == "IMAGE") {
-      t.engine = lite_ ? "BLOB" : "BYTEA";
-    } else {
-      Unsupported("the column type " + name);
-    }
+    t.engine = target.columnType;
+    t.text = target.cat == tsql::Target::Text;
+    t.length = target.columnLength;
     return t;
   }
 

@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "platform/db/tsql_dates.h"
-#include "platform/db/utf8.h"
+#include "platform/db/tsql_like.h"
+#include "platform/db/tsql_types.h"
 #include "platform/os/spanish_text.h"
 
 namespace ferolin::db::tsql {
@@ -93,200 +94,18 @@ Kind FromCatalog(ColumnKind k) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Data types
-
-struct Target {
-  enum Cat { Text, Integer, Decimal, Float, Bit, Date, Unsupported } cat = Unsupported;
-  long length = 0;   // Text: characters, -1 no limit
-  bool pad = false;  // CHAR/NCHAR
-  int precision = 18, scale = 0;
-  int dateKind = 0;  // 0 datetime, 1 date, 2 smalldatetime, 3 time
-  std::string name;  // the target engine's type for plain casts
-};
-
-Target TargetOf(const TypeName& t, Dialect d) {
-  const bool pg = d == Dialect::PostgreSql;
-  const std::string& n = t.name;
-  Target out;
-  if (n == "VARCHAR" || n == "NVARCHAR" || n == "CHAR" || n == "NCHAR" || n == "TEXT" ||
-      n == "NTEXT" || n == "SYSNAME") {
-    out.cat = Target::Text;
-    out.pad = n == "CHAR" || n == "NCHAR";
-    out.length = n == "TEXT" || n == "NTEXT" ? -1 : n == "SYSNAME" ? 128 : t.length;
-    if (out.length == 0) out.length = 30;  // CAST(x AS VARCHAR) holds 30 characters
-  } else if (n == "INT" || n == "INTEGER" || n == "BIGINT" || n == "SMALLINT" || n == "TINYINT") {
-    out.cat = Target::Integer;
-    out.name = n == "BIGINT"                       ? "BIGINT"
-               : n == "SMALLINT" || n == "TINYINT" ? "SMALLINT"
-                                                   : "INTEGER";
-  } else if (n == "DECIMAL" || n == "NUMERIC" || n == "MONEY" || n == "SMALLMONEY") {
-    out.cat = Target::Decimal;
-    if (n == "MONEY" || n == "SMALLMONEY") {
-      out.precision = n == "MONEY" ? 19 : 10;
-      out.scale = 4;
-    } else {
-      out.precision = t.length > 0 ? static_cast<int>(t.length) : 18;
-      out.scale = t.scale > 0 ? static_cast<int>(t.scale) : 0;
-    }
-  } else if (n == "FLOAT" || n == "REAL") {
-    out.cat = Target::Float;
-    out.name = n == "REAL" ? "REAL" : pg ? "DOUBLE PRECISION" : "REAL";
-  } else if (n == "BIT") {
-    out.cat = Target::Bit;
-  } else if (n == "DATETIME" || n == "DATETIME2" || n == "SMALLDATETIME" || n == "DATE" ||
-             n == "TIME") {
-    out.cat = Target::Date;
-    out.dateKind = n == "DATE" ? 1 : n == "SMALLDATETIME" ? 2 : n == "TIME" ? 3 : 0;
-    out.name = n == "DATE"            ? "DATE"
-               : n == "TIME"          ? "TIME(0)"
-               : n == "SMALLDATETIME" ? "TIMESTAMP(0)"
-                                      : "TIMESTAMP(3)";
-  }
-  return out;
-}
-
 Kind KindOfTarget(const Target& t) {
   switch (t.cat) {
     case Target::Text:
       return Kind::Text;
     case Target::Date:
       return Kind::Date;
+    case Target::Binary:
     case Target::Unsupported:
       return Kind::Unknown;
     default:
       return Kind::Number;
   }
-}
-
-// PostgreSQL's to_char layout of a CONVERT style.
-const char* PgLayout(int style) {
-  switch (style) {
-    case 1:
-      return "MM/DD/YY";
-    case 101:
-      return "MM/DD/YYYY";
-    case 2:
-      return "YY.MM.DD";
-    case 102:
-      return "YYYY.MM.DD";
-    case 3:
-      return "DD/MM/YY";
-    case 103:
-      return "DD/MM/YYYY";
-    case 4:
-      return "DD.MM.YY";
-    case 104:
-      return "DD.MM.YYYY";
-    case 5:
-      return "DD-MM-YY";
-    case 105:
-      return "DD-MM-YYYY";
-    case 8:
-    case 108:
-      return "HH24:MI:SS";
-    case 10:
-      return "MM-DD-YY";
-    case 110:
-      return "MM-DD-YYYY";
-    case 11:
-      return "YY/MM/DD";
-    case 111:
-      return "YYYY/MM/DD";
-    case 12:
-      return "YYMMDD";
-    case 112:
-      return "YYYYMMDD";
-    case 20:
-    case 120:
-      return "YYYY-MM-DD HH24:MI:SS";
-    case 21:
-    case 121:
-      return "YYYY-MM-DD HH24:MI:SS.MS";
-    case 23:
-      return "YYYY-MM-DD";
-    case 126:
-    case 127:
-      return "YYYY-MM-DD\"T\"HH24:MI:SS";
-    default:
-      return nullptr;
-  }
-}
-
-// A LIKE pattern as an anchored PostgreSQL regular expression: T-SQL's
-// wildcards and bracket classes, ranges taken in Spanish order (so [a-c]
-// also takes "á"), the value's trailing blanks ignored. ~* ignores case.
-std::string PatternToRegex(std::string_view pattern, std::optional<char> escape) {
-  const auto plain = [](char32_t c, std::string& out, bool inClass) {
-    static const std::string_view kSpecial = "\\^$.|?*+()[]{}";
-    static const std::string_view kClassSpecial = "\\]^-[";
-    if (c < 0x80 &&
-        (inClass ? kClassSpecial : kSpecial).find(static_cast<char>(c)) != std::string_view::npos) {
-      out += '\\';
-    }
-    utf8::Append(c, out);
-  };
-  const std::u32string p = utf8::CodePoints(pattern);
-  std::string out = "^";
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    const char32_t c = p[i];
-    if (escape && c == static_cast<unsigned char>(*escape) && i + 1 < p.size()) {
-      plain(p[++i], out, false);
-    } else if (c == '%') {
-      out += ".*";
-    } else if (c == '_') {
-      out += ".";
-    } else if (c == '[') {
-      std::size_t j = i + 1;
-      const bool negated = j < p.size() && p[j] == '^';
-      if (negated) ++j;
-      const std::size_t first = j;
-      if (j < p.size() && p[j] == ']') ++j;
-      while (j < p.size() && p[j] != ']') ++j;
-      if (j >= p.size()) {
-        plain(c, out, false);
-        continue;
-      }
-      out += negated ? "[^" : "[";
-      for (std::size_t k = first; k < j; ++k) {
-        if (k + 2 < j && p[k + 1] == '-') {
-          const char32_t lo = p[k], hi = p[k + 2];
-          // Every Latin letter, digit and sign the collation puts in the range.
-          for (char32_t x = 0x20; x < 0x250; ++x) {
-            if ((x >= 0x7F && x < 0xA0) || x == 0xAD) continue;
-            if (os::InSpanishRange(x, lo, hi)) plain(x, out, true);
-          }
-          k += 2;
-        } else {
-          plain(p[k], out, true);
-        }
-      }
-      out += "]";
-      i = j;
-    } else {
-      plain(c, out, false);
-    }
-  }
-  return out + " *$";
-}
-
-bool HasBracket(std::string_view pattern, std::optional<char> escape) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (escape && pattern[i] == *escape) {
-      ++i;
-      continue;
-    }
-    if (pattern[i] == '[') return true;
-  }
-  return false;
-}
-
-bool EndsWithWildcard(std::string_view pattern, std::optional<char> escape) {
-  if (pattern.empty() || pattern.back() != '%') return false;
-  if (!escape) return true;
-  std::size_t n = 0;  // escape characters right before the final %
-  for (std::size_t i = pattern.size() - 1; i > 0 && pattern[i - 1] == *escape; --i) ++n;
-  return n % 2 == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -1198,6 +1017,7 @@ class Printer {
     const int style = StyleOf(e);
     const Kind from = KindOf(e.a);
     switch (t.cat) {
+      case Target::Binary:
       case Target::Unsupported:
         if ((e.flags & Expr::kColons) && !lite_) {  // x::citext: the server's own type
           Put("CAST(");
@@ -1233,7 +1053,7 @@ class Printer {
           Put(" AS NUMERIC))");
         }
         Put(" AS ");
-        Put(t.name);
+        Put(t.castName);
         return Put(")");
       case Target::Decimal:
         if (from == Kind::Date) Unsupported("CAST of a date to a number");
@@ -1258,7 +1078,7 @@ class Printer {
         Put("CAST(");
         Print(e.a);
         Put(" AS ");
-        Put(t.name);
+        Put(t.castName);
         return Put(")");
       case Target::Bit:
         if (lite_) {
@@ -1361,7 +1181,7 @@ class Printer {
     if (IsStringLiteral(value)) {
       if (!lite_) Put("CAST(");
       DateLiteral(X(value).tok, style, t.dateKind);
-      if (!lite_) Put(" AS " + t.name + ")");
+      if (!lite_) Put(" AS " + t.castName + ")");
       return;
     }
     if (lite_) {
@@ -1383,7 +1203,7 @@ class Printer {
       Print(value);
       Put(" AS TEXT), " + std::to_string(style) + ")");
     }
-    Put(" AS " + t.name + ")");
+    Put(" AS " + t.castName + ")");
   }
 
   void PrintCase(const Expr& e) {
