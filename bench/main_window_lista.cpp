@@ -129,9 +129,15 @@ struct Entorno {
 };
 
 // One master table at a time: the 1,000,000-account one is built only when a
-// benchmark needs it, after the smaller one is gone.
-Entorno& Con(int cuentas) {
+// benchmark needs it, after the smaller one is gone. Released before the
+// application ends, as its window must be.
+std::unique_ptr<Entorno>& EntornoActual() {
   static std::unique_ptr<Entorno> e;
+  return e;
+}
+
+Entorno& Con(int cuentas) {
+  std::unique_ptr<Entorno>& e = EntornoActual();
   if (!e || e->cuentas != cuentas) {
     e.reset();
     e = std::make_unique<Entorno>(cuentas);
@@ -411,6 +417,10 @@ int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  // Runs of each load and import; FEROLIN_BENCH_VUELTAS=1 under callgrind,
+  // which counts instructions the same on a busy machine.
+  const char* v = std::getenv("FEROLIN_BENCH_VUELTAS");
+  const int vueltas = v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 3;
   // Grouped by master size, so each master table is built once.
   benchmark::RegisterBenchmark("BM_Arranque", BM_Arranque)
       ->Unit(benchmark::kMillisecond)
@@ -419,8 +429,10 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
   for (const int n : {10 * kMil, 100 * kMil, 1000 * kMil}) {
-    auto medir = [](const char* nombre, void (*f)(benchmark::State&)) {
-      return benchmark::RegisterBenchmark(nombre, f)->Unit(benchmark::kMillisecond)->Iterations(3);
+    auto medir = [vueltas](const char* nombre, void (*f)(benchmark::State&)) {
+      return benchmark::RegisterBenchmark(nombre, f)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(vueltas);
     };
     medir("BM_CargarListaPiso", BM_CargarListaPiso)->Arg(n);
     medir("BM_CargarListaPisoModeloPropio", BM_CargarListaPisoModeloPropio)->Arg(n);
@@ -440,5 +452,6 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  EntornoActual().reset();
   return 0;
 }

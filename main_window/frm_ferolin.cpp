@@ -32,8 +32,8 @@ constexpr const char* kConsultaClientes =
     "SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE IVA = '   1' OR IVA = '1' ORDER BY "
     "RAZON_SOCIAL";
 
-// Lists longer than this are filled with the grid hidden: each new row would
-// otherwise relayout the visible table.
+// Lists longer than this are filled with the grid hidden: its view learns of
+// the new rows only at the end, and a list being filled takes no clicks.
 constexpr std::size_t kFilasConGrillaOculta = 200;
 
 // The position of a field, found once for a set of many rows.

@@ -130,8 +130,8 @@ class Frm_Ferolin : public QWidget {
     bool previo_;
     bool ocultar_ = false;
   };
-  // Enters the entries from row 1 on, each code and comment as typed and
-  // confirmed; `procedimiento` names the error handler each entry runs under
+  // Enters the entries from the current row on, each code and comment as
+  // typed and confirmed; `procedimiento` names the error handler each entry runs under
   // (none: failures reach the caller). False when the operator left it.
   bool EntrarLista(const std::vector<lista::Entrada>& entradas, const char* procedimiento);
   void ComenzarProgreso(std::size_t total);
