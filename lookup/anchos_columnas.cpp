@@ -52,13 +52,18 @@ std::vector<std::string> LeerAnchos(const std::string& carpeta, const std::strin
   for (const auto& linea : os::ReadTextLines(ruta)) {
     if (texto::Recortar(linea).empty()) continue;
     std::string t, a;
-    if (!PartirLinea(linea, t, a)) throw std::runtime_error("Linea invalida en " + ruta);
+    // A malformed line ends the reading; what the lines before it gave stays.
+    if (!PartirLinea(linea, t, a)) break;
     if (!texto::IgualSinCaso(t, tabla)) continue;
-    anchos.clear();
-    std::size_t p;
-    while ((p = a.find('|')) != std::string::npos) {
-      anchos.push_back(a.substr(0, p));
-      a.erase(0, p + 1);
+    // One pass over the line, however many widths it holds.
+    std::size_t i = 0;
+    for (std::size_t desde = 0, p; (p = a.find('|', desde)) != std::string::npos;
+         desde = p + 1, ++i) {
+      if (i < anchos.size()) {
+        anchos[i].assign(a, desde, p - desde);
+      } else {
+        anchos.emplace_back(a, desde, p - desde);
+      }
     }
   }
   return anchos;
@@ -72,7 +77,9 @@ void GrabarAnchos(const std::string& carpeta, const std::string& tabla,
   if (std::filesystem::exists(ruta)) {
     for (const auto& linea : os::ReadTextLines(ruta)) {
       std::string t, a;
-      if (PartirLinea(linea, t, a) && texto::IgualSinCaso(t, tabla)) continue;
+      // A malformed line would stop every later reading short of the line
+      // written here: it is not copied.
+      if (!PartirLinea(linea, t, a) || texto::IgualSinCaso(t, tabla)) continue;
       contenido += os::Utf8ToCp1252(linea) + "\r\n";
     }
   }

@@ -10,12 +10,14 @@ namespace ferolin::consulta {
 inline constexpr const char* kArchivoAnchos = "CONSULTASLEN.KVT";
 inline constexpr const char* kArchivoAnchosAux = "CONSULTASLEN.AUX";
 
-// The width texts of the last line for tabla (any case); empty when none.
-// Raises std::exception on a malformed file.
+// The width texts for tabla (any case): every line of tabla, in file order,
+// gives the widths it holds from the first column on, so the last line wins
+// where it reaches. A malformed line ends the reading and what the lines
+// before it gave stays. Raises std::exception when the file cannot be read.
 std::vector<std::string> LeerAnchos(const std::string& carpeta, const std::string& tabla);
 
-// Replaces tabla's line (other lines are kept, in order) through the
-// temporary file. Raises std::exception when the files cannot be written.
+// Replaces tabla's line (other well-formed lines are kept, in order) through
+// the temporary file. Raises std::exception when the files cannot be written.
 void GrabarAnchos(const std::string& carpeta, const std::string& tabla,
                   const std::vector<std::string>& anchos);
 

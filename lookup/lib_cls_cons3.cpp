@@ -45,16 +45,17 @@ std::optional<std::string> Lib_ClsCons3::ConsultaMascara(const std::string& s, l
                                                          const std::string& Where, bool& hubo) {
   hubo = false;
   auto& u = contexto_.tarvex.utilidades();
-  std::string tabla;
-  for (const auto& reg : LeerMascaras(gRutaMascaraConsultas)) {
-    tabla = texto::Recortar(u.QuitarCaracter(reg.Tabla, U'\0', U'\u00FF'));
-    if (texto::IgualSinCaso(tabla, texto::Recortar(s))) {
-      RegMascara_ = reg;
-      hubo = true;
-      break;
-    }
-  }
-  if (!hubo) return std::nullopt;
+  const std::string buscada = texto::Recortar(s);
+  auto tablaDe = [&](const RegMascara& reg) {
+    return texto::Recortar(u.QuitarCaracter(reg.Tabla, U'\0', U'\u00FF'));
+  };
+  std::optional<RegMascara> reg = BuscarMascara(gRutaMascaraConsultas, [&](const RegMascara& r) {
+    return texto::IgualSinCaso(tablaDe(r), buscada);
+  });
+  if (!reg) return std::nullopt;
+  RegMascara_ = *reg;
+  hubo = true;
+  std::string tabla = tablaDe(RegMascara_);
 
   std::string campos = texto::Recortar(u.Reemplazar(RegMascara_.Campos, "|", ","));
   if (!campos.empty() && campos.front() == ',') campos.erase(0, 1);

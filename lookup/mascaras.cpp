@@ -50,19 +50,29 @@ RegMascara DecodificarMascara(std::string_view bytes) {
   return reg;
 }
 
-std::vector<RegMascara> LeerMascaras(const std::string& ruta) {
-  std::vector<RegMascara> regs;
+std::optional<RegMascara> BuscarMascara(const std::string& ruta,
+                                        const std::function<bool(const RegMascara&)>& es) {
   std::ifstream in(ruta, std::ios::binary);
-  if (!in) return regs;
+  if (!in) return std::nullopt;
   std::string buf(kLargoRegMascara, '\0');
   while (true) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    std::streamsize leidos = in.gcount();
+    const std::streamsize leidos = in.gcount();
     if (leidos <= 0) break;
-    regs.push_back(
-        DecodificarMascara(std::string_view(buf.data(), static_cast<std::size_t>(leidos))));
+    RegMascara reg =
+        DecodificarMascara(std::string_view(buf.data(), static_cast<std::size_t>(leidos)));
+    if (es(reg)) return reg;
     if (leidos < static_cast<std::streamsize>(buf.size())) break;
   }
+  return std::nullopt;
+}
+
+std::vector<RegMascara> LeerMascaras(const std::string& ruta) {
+  std::vector<RegMascara> regs;
+  BuscarMascara(ruta, [&](const RegMascara& reg) {
+    regs.push_back(reg);
+    return false;
+  });
   return regs;
 }
 

@@ -4,6 +4,8 @@
 // layout other programs of the suite read and write too.
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +33,12 @@ std::string CodificarMascara(const RegMascara& reg);
 // The inverse; a short buffer reads as if padded with zero bytes.
 RegMascara DecodificarMascara(std::string_view bytes);
 
-// Every record of the file in order (a partial last record is read zero
-// padded); empty when the file does not exist or cannot be read.
+// The first record, in file order, for which es answers true; records are
+// read one at a time and reading stops there (a partial last record is read
+// zero padded). nullopt when none is, or the file cannot be read.
+std::optional<RegMascara> BuscarMascara(const std::string& ruta,
+                                        const std::function<bool(const RegMascara&)>& es);
+// Every record of the file in order; empty when the file cannot be read.
 std::vector<RegMascara> LeerMascaras(const std::string& ruta);
 
 // Appends one record after the last whole record (the file is created when
