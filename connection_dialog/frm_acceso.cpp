@@ -16,11 +16,11 @@
 #include <QVBoxLayout>
 
 #include "connection_dialog/bases_txt.h"
-#include "connection_dialog/existe_archivo.h"
 #include "connection_dialog/fallo.h"
 #include "data_access/db_dll.h"
 #include "data_access/error_report.h"
 #include "data_access/texto.h"
+#include "outside/existe_archivo.h"
 #include "platform/os/codepage.h"
 #include "platform/ui/operator_prompt.h"
 

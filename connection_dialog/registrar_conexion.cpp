@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "connection_dialog/bases_txt.h"
-#include "connection_dialog/existe_archivo.h"
 #include "connection_dialog/fallo.h"
 #include "connection_dialog/frm_acceso.h"
 #include "data_access/db_dll.h"
 #include "data_access/texto.h"
+#include "outside/existe_archivo.h"
 #include "platform/db/errors.h"
 #include "platform/os/codepage.h"
 #include "platform/os/process.h"

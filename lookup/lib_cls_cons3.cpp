@@ -2,8 +2,9 @@
 #include "data_access/texto.h"
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "data_access/db_dll.h"
 #include "lookup/lib_frm_cons3.h"
@@ -11,6 +12,7 @@
 #include "lookup/modelo_consulta.h"
 #include "lookup/pasos.h"
 #include "lookup/sentencias.h"
+#include "outside/existe_archivo.h"
 #include "platform/db/recordset.h"
 #include "platform/os/codepage.h"
 
@@ -81,8 +83,7 @@ std::optional<std::string> Lib_ClsCons3::ConsultaMascara(const std::string& s, l
     tabla = "VT_MA_ARTICULOS";
     if (filtro.empty()) filtro = "SUSPENDIDO = 0";
   }
-  return consulta::SentenciaMascara(texto::NumeroEnQuinceCifras(static_cast<double>(n)), campos,
-                                    tabla, filtro, CampoBusqueda);
+  return consulta::SentenciaMascara(std::to_string(n), campos, tabla, filtro, CampoBusqueda);
 }
 
 std::optional<std::string> Lib_ClsCons3::ArmarSentencia(const std::string& sql,
@@ -92,11 +93,13 @@ std::optional<std::string> Lib_ClsCons3::ArmarSentencia(const std::string& sql,
   std::string s = sql;
   Where = consulta::NormalizarWhere(Where);
 
+  // The row limit is a whole number on every path: TOP takes no fraction,
+  // and a limit below one row would leave every lookup empty or failing.
   double topes = 0;
-  Omitible([&] { topes = texto::ValorNumerico(Leer("TopConsArt")); });
-  if (topes == 0) topes = 1000;
-  const long n = static_cast<long>(topes);
-  const std::string nTexto = texto::NumeroEnQuinceCifras(topes);
+  Omitible([&] { topes = std::trunc(texto::ValorNumerico(Leer("TopConsArt"))); });
+  if (!(topes >= 1)) topes = 1000;
+  const long n = static_cast<long>(std::min(topes, 2147483647.0));
+  const std::string nTexto = std::to_string(n);
 
   const bool conSelect = texto::Contiene(s, "SELECT");
   if (conSelect) {
@@ -298,15 +301,14 @@ std::string Lib_ClsCons3::MenuOpciones(const std::string& Titulo,
 std::string Lib_ClsCons3::ConsultaDesdeArchivo(const std::string& Titulo,
                                                const std::string& QueArchivo,
                                                const std::string& /*Separador*/) {
-  std::string sinComillas;
-  for (char c : QueArchivo)
-    if (c != '"') sinComillas += c;
-  bool existe = std::ifstream(sinComillas).good();
-  if (!existe) {
+  if (!ExisteArchivo(QueArchivo)) {
     contexto_.prompt.Message(
         "No existe el archivo " + QueArchivo + " que desea consultar consulta ", 0, "");
     return "";
   }
+  // The file read is the one tested: the path without its quotes.
+  std::string sinComillas = QueArchivo;
+  std::erase(sinComillas, '"');
   Lib_FrmCons3 lista(contexto_, cfg_);
   MostrarSelector(lista, Titulo, false, PrepararVentana, [&](std::size_t& largo) {
     Omitible([&] {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <cmath>
 
@@ -41,6 +42,7 @@ constexpr int kAltoBoton = 375;
 constexpr int kTopeTira = 420;    // picFields below the title strip
 constexpr int kMarcoAncho = 120;  // borders the original sizes include
 constexpr int kMarcoAlto = 520;   // title bar and borders
+constexpr int kSeparacion = 60;   // between captions
 const QColor kCian(0, 255, 255);  // &HFFFF00 in 0x00BBGGRR
 const QColor kBlanco(255, 255, 255);
 
@@ -100,6 +102,7 @@ void Lib_FrmCons3::CrearControles() {
   lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lista_->setSortingEnabled(false);
   lista_->setWordWrap(false);
+  lista_->setTabKeyNavigation(false);  // Tab leaves the list, as for any other control
   lista_->setShowGrid(false);
   lista_->verticalHeader()->hide();
   lista_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -134,6 +137,20 @@ void Lib_FrmCons3::CrearControles() {
   connect(cmdTodos_, &QPushButton::clicked, this, [this] { MarcarTodos(); });
 
   CargarCaja(0);
+  // The keyboard's home is the search boxes and the list: the window opens in
+  // the first box, and the buttons come after the list in the tab order.
+  QWidget* anterior = lista_;
+  for (QPushButton* b : {cmdAceptar_, cmdCancelar_, cmdNueva_, cmdTodos_, cmdNuevo_}) {
+    QWidget::setTabOrder(anterior, b);
+    anterior = b;
+  }
+  QWidget::setTabOrder(cajas_[0], lista_);
+  cajas_[0]->setFocus();
+
+  // F12 reaches the window from whichever control has the focus.
+  faltante_ = new QShortcut(QKeySequence(Qt::Key_F12), this, [this] { InformarFaltante(); });
+  faltante_->setContext(Qt::WindowShortcut);
+  faltante_->setEnabled(false);
   Redimensionar();
 }
 
@@ -173,7 +190,11 @@ void Lib_FrmCons3::Cargar() {
   auto paso = [&](auto&& f) { return ConReporte(contexto_, rutina, f); };
   auto vestir = [&] { contexto_.tarvex.utilidades().PrepararVentana(this, 0); };
 
-  if (!paso([&] { esArticulos_ = texto::Contiene(sql, "articulos"); })) return;
+  if (!paso([&] {
+        esArticulos_ = texto::Contiene(sql, "articulos");
+        faltante_->setEnabled(esArticulos_);
+      }))
+    return;
   if (!paso([&] {
         Valores = std::vector<std::string>{};
         Cantidades = std::vector<std::string>{};
@@ -401,54 +422,80 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent* ev) {
   Redimensionar();
 }
 
+// A button is at least its designed size and as large as its caption asks
+// (the skin's font and padding, the screen's scale), in twips.
+QSize Lib_FrmCons3::TamanoBoton(const QPushButton* b) const {
+  const QSize hint = b->sizeHint();
+  return {std::max(kAnchoBoton, PixelsToTwips(hint.width())),
+          std::max(kAltoBoton, PixelsToTwips(hint.height()))};
+}
+
 void Lib_FrmCons3::Redimensionar() {
   Omitible([&] {
-    const int W = PixelsToTwips(width()) + kMarcoAncho;
-    const int H = PixelsToTwips(height()) + kMarcoAlto;
+    const QSize a = TamanoBoton(cmdAceptar_), c = TamanoBoton(cmdCancelar_),
+                n = TamanoBoton(cmdNueva_), m = TamanoBoton(cmdTodos_), u = TamanoBoton(cmdNuevo_);
+    const int altoBoton = std::max({a.height(), c.height(), n.height()});
+    const int altoBarra = std::max(kAltoBarra, altoBoton + 2 * kSeparacion);
+    const QSize titulo(PixelsToTwips(label1_->sizeHint().width()),
+                       std::max(kAltoBoton, PixelsToTwips(label1_->sizeHint().height())));
+    const int altoTitulo = std::max({titulo.height(), m.height(), u.height()});
+    const int topeTira = std::max(kTopeTira, 20 + altoTitulo + kSeparacion);
+
+    // The narrowest window that still shows every caption whole: the title
+    // beside Marcar and Nuevo, and the buttons of the bar side by side.
+    const bool conNueva = !cmdNueva_->isHidden();
+    const int anchoBarraMinimo =
+        conNueva ? c.width() + 2 * std::max(100 + a.width(), 150 + n.width()) + 2 * kSeparacion
+                 : 100 + a.width() + kSeparacion + c.width() + 150;
+    const int anchoTiraMinimo =
+        60 + titulo.width() + m.width() + u.width() + 2 * kSeparacion + 60 + kMarcoAncho;
     const int altoCaja = PixelsToTwips(cajas_.empty() ? 21 : cajas_[0]->sizeHint().height());
     const int altoScroll = PixelsToTwips(hScroll_->sizeHint().height());
+    setMinimumSize(TwipsToPixels(std::max(anchoBarraMinimo, anchoTiraMinimo) - kMarcoAncho),
+                   TwipsToPixels(topeTira + altoCaja + 600 + altoScroll + altoBarra));
 
-    const int topBarra = H - kAltoBarra - kMarcoAlto;
-    frame1_->setGeometry(ui::TwipsRect(0, topBarra, W, kAltoBarra));
+    const int W = std::max(PixelsToTwips(width()), PixelsToTwips(minimumWidth())) + kMarcoAncho;
+    const int H = std::max(PixelsToTwips(height()), PixelsToTwips(minimumHeight())) + kMarcoAlto;
+
+    const int topBarra = H - altoBarra - kMarcoAlto;
+    frame1_->setGeometry(ui::TwipsRect(0, topBarra, W, altoBarra));
     const int topScroll = topBarra - altoScroll;
     hScroll_->setGeometry(ui::TwipsRect(0, topScroll, W - kMarcoAncho, altoScroll));
 
-    const int altoTira = std::max(altoCaja + 300, topScroll - kTopeTira);
+    const int altoTira = std::max(altoCaja + 300, topScroll - topeTira);
     const int anchoTira = std::max(W - kMarcoAncho, anchoListaTwips_);
-    picFields_->setGeometry(TwipsToPixels(-hScroll_->value()), TwipsToPixels(kTopeTira),
+    picFields_->setGeometry(TwipsToPixels(-hScroll_->value()), TwipsToPixels(topeTira),
                             TwipsToPixels(anchoTira), TwipsToPixels(altoTira));
     const int anchoLista = std::max(W - kMarcoAncho - 20, anchoListaTwips_);
     lista_->setGeometry(ui::TwipsRect(0, altoCaja, anchoLista, altoTira - altoCaja));
 
-    // Buttons of the bar.
-    const int anchoBarra = W;
-    int wA = kAnchoBoton, wC = kAnchoBoton;
-    const int topBoton = (kAltoBarra - kAltoBoton) / 2;
-    int leftA = 100;
-    int leftC = (anchoBarra - wC) / 2;
-    int leftN = anchoBarra - (wC + 150);
-    if (cmdNueva_->isHidden()) {
-      if (wA + wC + 400 > anchoBarra) {
-        wA = wA / 2;
-        wC = wA;
-        leftC = anchoBarra - (wC + 150);
-        leftN = leftC;
-      } else {
-        leftC = leftN;
-      }
-    }
-    cmdAceptar_->setGeometry(ui::TwipsRect(leftA, topBoton, wA, kAltoBoton));
-    cmdCancelar_->setGeometry(ui::TwipsRect(leftC, topBoton, wC, kAltoBoton));
-    cmdNueva_->setGeometry(ui::TwipsRect(leftN, topBoton, kAnchoBoton, kAltoBoton));
+    // Buttons of the bar: Aceptar on the left, Cancelar centred, Nueva
+    // Busqueda on the right; without Nueva Busqueda, Cancelar takes its place.
+    const int topBoton = (altoBarra - altoBoton) / 2;
+    int leftC = (W - c.width()) / 2;
+    const int leftN = W - (n.width() + 150);
+    if (!conNueva) leftC = W - (c.width() + 150);
+    cmdAceptar_->setGeometry(ui::TwipsRect(100, topBoton, a.width(), altoBoton));
+    cmdCancelar_->setGeometry(ui::TwipsRect(leftC, topBoton, c.width(), altoBoton));
+    cmdNueva_->setGeometry(ui::TwipsRect(leftN, topBoton, n.width(), altoBoton));
 
-    // Title strip.
-    const int anchoTitulo = std::max(kAnchoBoton, W - kMarcoAncho - 20 - 2 * kAnchoBoton);
-    label1_->setGeometry(ui::TwipsRect(60, 60, anchoTitulo, kAltoBoton));
-    cmdTodos_->setGeometry(
-        ui::TwipsRect(60 + anchoTitulo - kAnchoBoton, 20, kAnchoBoton, kAltoBoton));
-    cmdNuevo_->setGeometry(ui::TwipsRect(60 + anchoTitulo, 20, kAnchoBoton, kAltoBoton));
+    // Title strip: Nuevo at the right edge, Marcar beside it, the title in
+    // what is left.
+    const int derecha = W - kMarcoAncho - 60;
+    const int leftNuevo = derecha - u.width();
+    const int leftMarcar = leftNuevo - kSeparacion - m.width();
+    label1_->setGeometry(ui::TwipsRect(60, 20 + (altoTitulo - titulo.height()) / 2,
+                                       leftMarcar - kSeparacion - 60, titulo.height()));
+    cmdTodos_->setGeometry(ui::TwipsRect(leftMarcar, 20, m.width(), altoTitulo));
+    cmdNuevo_->setGeometry(ui::TwipsRect(leftNuevo, 20, u.width(), altoTitulo));
     ColocarCajas();
   });
+}
+
+void Lib_FrmCons3::changeEvent(QEvent* ev) {
+  QDialog::changeEvent(ev);
+  // A skin or a font changes what the captions need.
+  if (ev->type() == QEvent::StyleChange || ev->type() == QEvent::FontChange) Redimensionar();
 }
 
 // ----------------------------------------------------------------- search
@@ -521,10 +568,6 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* ev) {
   if (obj == lista_ && ev->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(ev);
     int vk = ui::VirtualKeyFromQt(*ke);
-    if (vk == ui::vk::kF12 && esArticulos_) {
-      InformarFaltante();
-      return true;
-    }
     const auto mods = ke->modifiers() & ~Qt::KeypadModifier;
     return TeclaLista(
         vk, mods == Qt::ShiftModifier,
@@ -540,10 +583,8 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* ev) {
       Pintar(caja, kBlanco);
     } else if (ev->type() == QEvent::KeyPress) {
       int vk = ui::VirtualKeyFromQt(*static_cast<QKeyEvent*>(ev));
-      if (vk == ui::vk::kF12 && esArticulos_) {
-        InformarFaltante();
-        return true;
-      }
+      // Enter accepts the row the search has selected, as it does in the list.
+      if (vk == ui::vk::kReturn) return TeclaLista(vk, false, false);
       if (vk == ui::vk::kF5) {
         BuscarEnBase(k);
         return true;

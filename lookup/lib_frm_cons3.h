@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QShortcut;
 class QTableView;
 class QWidget;
 
@@ -112,6 +113,7 @@ class Lib_FrmCons3 : public QDialog {
  protected:
   bool eventFilter(QObject* obj, QEvent* ev) override;
   void resizeEvent(QResizeEvent* ev) override;
+  void changeEvent(QEvent* ev) override;
   void reject() override;  // the close box: hides without touching the results
 
  private:
@@ -124,6 +126,7 @@ class Lib_FrmCons3 : public QDialog {
   void LeerAnchosGuardados();
   void GrabarAnchosGuardados();
   void ColocarCajas();
+  QSize TamanoBoton(const QPushButton* b) const;
   void Cantidad(int fila, int modo);
   DB_Dll& Datos();
 
@@ -153,6 +156,7 @@ class Lib_FrmCons3 : public QDialog {
   QPushButton* cmdAceptar_ = nullptr;
   QPushButton* cmdCancelar_ = nullptr;
   QPushButton* cmdNueva_ = nullptr;
+  QShortcut* faltante_ = nullptr;  // F12
   std::vector<QComboBox*> cajas_;
   std::vector<std::string> tags_;  // field name of every search box
   int anchoListaTwips_ = 0;

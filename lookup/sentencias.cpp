@@ -1,8 +1,66 @@
 #include "lookup/sentencias.h"
 
+#include <cctype>
+
 #include "data_access/texto.h"
 
 namespace ferolin::consulta {
+
+namespace {
+
+bool EsDeNombre(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' ||
+         c == '$';
+}
+
+// Calls visitar(posicion, profundidad) for every word of s outside string
+// literals, with the bracket depth it stands at; visitar returns true to stop.
+// The result is the depth at the end, or -1 when a bracket closes unopened.
+template <class Visitar>
+int RecorrerPalabras(const std::string& s, std::size_t desde, Visitar&& visitar) {
+  int profundidad = 0;
+  bool enLiteral = false;
+  for (std::size_t i = desde; i < s.size(); ++i) {
+    const char c = s[i];
+    if (enLiteral) {
+      enLiteral = c != '\'';
+    } else if (c == '\'') {
+      enLiteral = true;
+    } else if (c == '(') {
+      ++profundidad;
+    } else if (c == ')') {
+      if (--profundidad < 0) return -1;
+    } else if (EsDeNombre(c) && (i == 0 || !EsDeNombre(s[i - 1]))) {
+      if (visitar(i, profundidad)) return profundidad;
+    }
+  }
+  return enLiteral ? -1 : profundidad;
+}
+
+bool EsPalabra(const std::string& s, std::size_t i, std::string_view palabra) {
+  return s.size() >= i + palabra.size() &&
+         texto::IgualSinCaso(s.substr(i, palabra.size()), palabra) &&
+         (i + palabra.size() == s.size() || !EsDeNombre(s[i + palabra.size()]));
+}
+
+}  // namespace
+
+std::string AgruparCondicion(const std::string& sentencia) {
+  std::size_t where = std::string::npos;
+  RecorrerPalabras(sentencia, 0, [&](std::size_t i, int profundidad) {
+    if (profundidad == 0 && EsPalabra(sentencia, i, "WHERE")) where = i;
+    return where != std::string::npos;
+  });
+  if (where == std::string::npos) return sentencia;
+  const std::size_t inicio = where + 5;
+  bool conOr = false;
+  const int fin = RecorrerPalabras(sentencia, inicio, [&](std::size_t i, int profundidad) {
+    conOr = conOr || (profundidad == 0 && EsPalabra(sentencia, i, "OR"));
+    return false;
+  });
+  if (!conOr || fin != 0) return sentencia;
+  return sentencia.substr(0, inicio) + " (" + texto::Recortar(sentencia.substr(inicio)) + ") ";
+}
 
 std::string NormalizarWhere(const std::string& where) {
   if (texto::Recortar(where).size() > 1 && !where.starts_with("(")) return " (" + where + ") ";
@@ -50,6 +108,7 @@ BusquedaF5 SentenciaF5Lista(const std::string& sql, const std::string& sqlActual
   if (texto::Contiene(r.sqlActual, "stk_ma_articulos.")) prefijo = "stk_ma_articulos.";
   if (texto::Contiene(r.sqlActual, "v_ma_articulos.")) prefijo = "v_ma_articulos.";
   std::string conector = texto::Contiene(sql, "where") ? " and " : " where ";
+  if (conector == " and ") r.sqlActual = AgruparCondicion(r.sqlActual);
   if (usaLike) {
     std::string patron = texto;
     for (auto& c : patron)
@@ -76,6 +135,7 @@ BusquedaF5 SentenciaF5Arbol(const std::string& sql, const std::string& texto) {
     }
   }
   std::string conector = texto::Contiene(sql, "where") ? " and " : " where ";
+  if (conector == " and ") cabeza = AgruparCondicion(cabeza);
   r.sql = cabeza + conector + "Descripcion" + " like '%" + texto::DoblarApostrofes(texto) + "%' " +
           r.colaOrden;
   r.sqlActual = r.sql;

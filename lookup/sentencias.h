@@ -19,6 +19,11 @@ std::string SentenciaAutomatica(const std::string& n, const std::string& campos,
                                 const std::string& tabla, const std::string& where,
                                 const std::string& campoBusqueda);
 
+// The statement with the condition of its WHERE in brackets when that
+// condition joins terms with OR outside brackets, so that a condition joined
+// after it with AND narrows all of it. Any other statement comes back as it is.
+std::string AgruparCondicion(const std::string& sentencia);
+
 // A new database search of the list window on one column. sql is the window's
 // statement; sqlActual and colaOrden are updated as the window keeps them.
 // texto is the search box's text (changed when "*" becomes "%"); its

@@ -178,11 +178,22 @@ std::string Utilidades::Reemplazar(const std::string& text, const std::string& s
 std::string Utilidades::ReemplazarNombre(const std::string& statement, const std::string& name,
                                          const std::string& otherName) const {
   if (name.empty()) return statement;
-  QString s = QString::fromStdString(statement);
   const QString n = QString::fromStdString(name);
-  const auto at = s.indexOf(n, 0, Qt::CaseInsensitive);
-  if (at < 0) return statement;
-  s.replace(at, n.size(), QString::fromStdString(otherName));
+  const QString otro = QString::fromStdString(otherName);
+  QString s = QString::fromStdString(statement);
+  // Whole names only: a longer name that starts or ends the same stays.
+  auto partOfName = [&](qsizetype i) {
+    return i >= 0 && i < s.size() && (s[i].isLetterOrNumber() || s[i] == u'_');
+  };
+  for (qsizetype at = s.indexOf(n, 0, Qt::CaseInsensitive); at >= 0;
+       at = s.indexOf(n, at, Qt::CaseInsensitive)) {
+    if (partOfName(at - 1) || partOfName(at + n.size())) {
+      at += n.size();
+      continue;
+    }
+    s.replace(at, n.size(), otro);
+    at += otro.size();
+  }
   return s.toStdString();
 }
 

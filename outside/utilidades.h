@@ -43,6 +43,7 @@ class Utilidades {
                              std::optional<char32_t> c2 = std::nullopt) const;
   std::string Reemplazar(const std::string& text, const std::string& search,
                          const std::string& replacement) const;  // case-insensitive
+  // Every occurrence of the name (any case, whole names only) becomes otherName.
   std::string ReemplazarNombre(const std::string& statement, const std::string& name,
                                const std::string& otherName) const;
   std::int32_t ContarPalabras(const std::string& text) const;

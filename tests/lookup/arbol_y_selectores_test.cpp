@@ -205,6 +205,14 @@ TEST_F(Selectores, LineasDeUnArchivo) {
   EXPECT_EQ(env.prompt.prompts()[0].text,
             "No existe el archivo \"" + falta + "\" que desea consultar consulta ");
   EXPECT_EQ(env.prompt.prompts()[0].title, "");
+
+  // A folder is not a file to pick lines from.
+  env.prompt.Answer(1);
+  const std::string carpeta = env.db.folder().string();
+  EXPECT_EQ(servicio->ConsultaDesdeArchivo("Archivo", carpeta), "");
+  ASSERT_EQ(env.prompt.prompts().size(), 2u);
+  EXPECT_EQ(env.prompt.prompts()[1].text,
+            "No existe el archivo " + carpeta + " que desea consultar consulta ");
 }
 
 }  // namespace

@@ -42,6 +42,20 @@ TEST(Sentencias, BusquedaF5DeLaLista) {
        "O'Brien"},
       {"SELECT IVA, COUNT(*) FROM VT_CLIENTES GROUP BY IVA ORDER BY IVA", "IVA", "1", false,
        "SELECT IVA, COUNT(*) FROM VT_CLIENTES  where IVA like '1%' GROUP BY IVA ORDER BY IVA", "1"},
+      // The main window's own statement: its OR must not survive the search.
+      {"SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE IVA = '   1' OR IVA = '1' ORDER BY "
+       "RAZON_SOCIAL ",
+       "RAZON_SOCIAL", "gar", false,
+       "SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE (IVA = '   1' OR IVA = '1')  and "
+       "RAZON_SOCIAL like 'gar%' ORDER BY RAZON_SOCIAL ",
+       "gar"},
+      // A second search finds the OR already in brackets.
+      {"SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE (IVA = '   1' OR IVA = '1')  and "
+       "RAZON_SOCIAL like 'gar%' ORDER BY RAZON_SOCIAL ",
+       "CODIGO", "1", false,
+       "SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE (IVA = '   1' OR IVA = '1')  and "
+       "RAZON_SOCIAL like 'gar%'  and CODIGO like '1%' ORDER BY RAZON_SOCIAL ",
+       "1"},
       {"SELECT v_ma_articulos.DESCRIPCION FROM v_ma_articulos WHERE v_ma_articulos.SUSPENDIDO = 0 ",
        "DESCRIPCION", "to", false,
        "SELECT v_ma_articulos.DESCRIPCION FROM v_ma_articulos WHERE v_ma_articulos.SUSPENDIDO = 0 "
@@ -65,10 +79,30 @@ TEST(Sentencias, BusquedaF5DelArbol) {
       {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE TIPO = 'I'",
        "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE TIPO = 'I' and Descripcion like "
        "'%caja%' "},
+      {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE TIPO = 'I' or TIPO = 'E' ORDER BY CODIGO",
+       "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE (TIPO = 'I' or TIPO = 'E')  and "
+       "Descripcion like '%caja%' ORDER BY CODIGO"},
   };
   for (const auto& [sql, esperado] : casos) EXPECT_EQ(SentenciaF5Arbol(sql, "caja").sql, esperado);
   EXPECT_EQ(SentenciaF5Arbol("SELECT A FROM T", "d'a").sql,
             "SELECT A FROM T where Descripcion like '%d''a%' ");
+}
+
+// Only an OR that joins the condition's own terms puts it in brackets.
+TEST(Sentencias, CondicionConOrEntreParentesis) {
+  const std::pair<std::string, std::string> casos[] = {
+      {"SELECT A FROM T WHERE X = 1 or Y = 2 ", "SELECT A FROM T WHERE (X = 1 or Y = 2) "},
+      {"SELECT A FROM T WHERE X = 1\nOR\tY = 2", "SELECT A FROM T WHERE (X = 1\nOR\tY = 2) "},
+      {"SELECT A FROM T WHERE X = 1 AND Y = 2 ", "SELECT A FROM T WHERE X = 1 AND Y = 2 "},
+      {"SELECT A FROM T WHERE COLOR = 1 ", "SELECT A FROM T WHERE COLOR = 1 "},
+      {"SELECT A FROM T WHERE N = 'JUAN OR PEDRO' ", "SELECT A FROM T WHERE N = 'JUAN OR PEDRO' "},
+      {"SELECT A FROM T WHERE (X = 1 OR Y = 2) ", "SELECT A FROM T WHERE (X = 1 OR Y = 2) "},
+      {"SELECT A FROM (SELECT A FROM T WHERE X = 1 OR Y = 2) S ",
+       "SELECT A FROM (SELECT A FROM T WHERE X = 1 OR Y = 2) S "},
+      {"SELECT A FROM T WHERE X = 1 OR Y = 2) ", "SELECT A FROM T WHERE X = 1 OR Y = 2) "},
+      {"SELECT A FROM T", "SELECT A FROM T"},
+  };
+  for (const auto& [sql, esperado] : casos) EXPECT_EQ(AgruparCondicion(sql), esperado) << sql;
 }
 
 TEST(Sentencias, TablaDeLaSentencia) {

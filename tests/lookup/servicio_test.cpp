@@ -64,8 +64,8 @@ TEST_F(ServicioSentencias, TextosDeLasSentencias) {
        "SELECT CODIGO FROM MA_CUENTAS WHERE X", "", " WHERE X"},
       {"condition with its WHERE", "SELECT CODIGO FROM MA_CUENTAS", false, "", "WHERE X=1", "", "",
        "SELECT CODIGO FROM MA_CUENTAS (WHERE X=1) ", "", " (WHERE X=1) "},
-      {"article view renamed", "SELECT * FROM V_MA_ARTICULOS", false, "", "", "", "",
-       "SELECT * FROM VT_MA_ARTICULOS", "", ""},
+      {"article view renamed", "SELECT V_MA_ARTICULOS.X FROM V_MA_ARTICULOS", false, "", "", "", "",
+       "SELECT VT_MA_ARTICULOS.X FROM VT_MA_ARTICULOS", "", ""},
       {"mask of customers", "vt_clientes", true, "", "", "", "",
        "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE "
        "Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL",
@@ -77,6 +77,14 @@ TEST_F(ServicioSentencias, TextosDeLasSentencias) {
       {"mask with a non-numeric TopConsArt", "MA_CUENTAS", true, "", "", "", "abc",
        "SELECT TOP 1000 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)  ORDER BY DESCRIPCION",
        "DESCRIPCION", ""},
+      // A limit is a whole number of rows, the same on every path.
+      {"mask with a fractional TopConsArt", "MA_CUENTAS", true, "", "", "", "50.5",
+       "SELECT TOP 50 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)  ORDER BY DESCRIPCION",
+       "DESCRIPCION", ""},
+      {"automatic query with a fractional TopConsArt", "T_TRES", false, "", "", "", "50.5",
+       "SELECT TOP 50 CUIT,NOMBRE,CODIGO FROM T_TRES  ORDER BY NOMBRE", "NOMBRE", ""},
+      {"a negative TopConsArt", "T_TRES", false, "", "", "", "-5",
+       "SELECT TOP 1000 CUIT,NOMBRE,CODIGO FROM T_TRES  ORDER BY NOMBRE", "NOMBRE", ""},
       {"mask of articles", "V_MA_ARTICULOS", true, "", "", "", "",
        "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE "
        "SUSPENDIDO = 0 ORDER BY DESCRIPCION",

@@ -168,6 +168,57 @@ TEST_F(VentanaLista, BusquedaIncrementalYTeclasDeLaLista) {
   frm->close();
 }
 
+// The operator picks a row without the mouse: the window opens in the first
+// search box, typing searches, Down goes to the list and Enter accepts; Enter
+// in the box accepts as well.
+TEST_F(VentanaLista, SeEligeConElTeclado) {
+  configurar = [](Lib_FrmCons3& f) { f.CampoDevuelto = "CODIGO"; };
+  for (const bool bajarALaLista : {true, false}) {
+    SCOPED_TRACE(bajarALaLista ? "Down, then Enter" : "Enter in the box");
+    auto frm = Abrir(kClientes);
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_TRUE(foco == frm->CmbSearch(0) || foco == frm->CmbSearch(0)->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), "al");
+    EXPECT_EQ(frm->SeleccionActual(), 1);
+    if (bajarALaLista) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      ASSERT_EQ(QApplication::focusWidget(), frm->ListView1());
+      EXPECT_EQ(frm->SeleccionActual(), 1);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_EQ(frm->result(), QDialog::Accepted);
+    EXPECT_EQ(frm->ValorDevuelto, "C2");
+  }
+  // Tab walks the boxes, then the list, then the buttons.
+  auto frm = Abrir(kClientes);
+  std::vector<QWidget*> orden;
+  for (int i = 0; i < 5; ++i) {
+    QWidget* w = QApplication::focusWidget();
+    orden.push_back(
+        w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()) ? w->parentWidget() : w);
+    QTest::keyClick(w, Qt::Key_Tab);
+  }
+  EXPECT_EQ(orden, (std::vector<QWidget*>{frm->CmbSearch(0), frm->CmbSearch(1), frm->CmbSearch(2),
+                                          frm->ListView1(), frm->CmdAceptar()}));
+  frm->close();
+}
+
+// F5 on the main window's own statement: its OR stays inside the search.
+TEST_F(VentanaLista, F5ConOrNoDejaPasarOtrasFilas) {
+  env.db.exec(
+      "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, IVA) VALUES "
+      "('I1','GARCIA','   1'),('I2','PEREZ','   1'),('I3','GARAY','1'),('I4','GARRIDO','5');");
+  auto frm = Abrir(
+      "SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE IVA = '   1' OR IVA = '1' ORDER BY "
+      "RAZON_SOCIAL");
+  EXPECT_EQ(frm->Modelo().Filas(), 3);
+  QTest::keyClicks(frm->CmbSearch(0)->lineEdit(), "gar");
+  QTest::keyClick(frm->CmbSearch(0)->lineEdit(), Qt::Key_F5);
+  EXPECT_EQ(Columna(*frm, 1), (std::vector<std::string>{"I3", "I1"}));
+  frm->close();
+}
+
 TEST_F(VentanaLista, F5AcumulaCondicionesYNuevaBusquedaVuelve) {
   auto frm = Abrir(kClientes);
   QTest::keyClicks(frm->CmbSearch(0)->lineEdit(), "o'b");
@@ -314,9 +365,11 @@ TEST_F(VentanaLista, FaltanteDeStockConF12) {
   QTest::keyClick(frm->ListView1(), Qt::Key_F12);  // no row selected: nothing
   EXPECT_TRUE(env.prompt.prompts().empty());
 
+  // From anywhere in the window, a button included.
   frm->SeleccionarFila(0);
   env.prompt.Answer(6);
-  QTest::keyClick(frm->ListView1(), Qt::Key_F12);
+  frm->CmdAceptar()->setFocus();
+  QTest::keyClick(frm->CmdAceptar(), Qt::Key_F12);
   ASSERT_EQ(env.prompt.prompts().size(), 1u);
   EXPECT_EQ(env.prompt.prompts()[0].text,
             "Desea informar el articulo A1 LLAVE D'AGUA\r\ncomo un faltante de stock?");

@@ -85,9 +85,17 @@ TEST_F(UtilidadesTest, TextOperations) {
   EXPECT_EQ(u_.Reemplazar("Select X from x", "x", "y"), "Select y from y");
   EXPECT_EQ(u_.Reemplazar("sin cambios", "", "y"), "sin cambios");
 
-  EXPECT_EQ(u_.ReemplazarNombre("select * from v_ma_articulos a join V_MA_ARTICULOS b",
-                                "V_MA_ARTICULOS", "VT_MA_ARTICULOS"),
-            "select * from VT_MA_ARTICULOS a join V_MA_ARTICULOS b");
+  EXPECT_EQ(
+      u_.ReemplazarNombre("select v_ma_articulos.x from v_ma_articulos a join "
+                          "V_MA_ARTICULOS b on a.id = b.id",
+                          "V_MA_ARTICULOS", "VT_MA_ARTICULOS"),
+      "select VT_MA_ARTICULOS.x from VT_MA_ARTICULOS a join VT_MA_ARTICULOS b on a.id = b.id");
+  EXPECT_EQ(
+      u_.ReemplazarNombre("select * from V_MA_ARTICULOS_X, XV_MA_ARTICULOS, dbo.V_MA_ARTICULOS",
+                          "V_MA_ARTICULOS", "VT_MA_ARTICULOS"),
+      "select * from V_MA_ARTICULOS_X, XV_MA_ARTICULOS, dbo.VT_MA_ARTICULOS");
+  // The new name holding the old one is not replaced again.
+  EXPECT_EQ(u_.ReemplazarNombre("T T", "T", "T T"), "T T T T");
   EXPECT_EQ(u_.ReemplazarNombre("select 1", "V_MA_ARTICULOS", "X"), "select 1");
 
   EXPECT_EQ(u_.ContarPalabras(""), 0);

@@ -1,4 +1,5 @@
 #pragma once
+// Whether a path names a file the program can open for reading.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "connection_dialog/existe_archivo.h"
+#include "outside/existe_archivo.h"
 
 #include <algorithm>
 #include <filesystem>
