@@ -5,6 +5,7 @@
 #include "main_window/grilla.h"
 #include "main_window/lista_ferolin.h"
 #include "main_window/manejo_errores.h"
+#include "main_window/reporte.h"
 #include "main_window/txt_edit.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/operator_prompt.h"
@@ -33,6 +34,17 @@ void Frm_Ferolin::UtilKorv1_click(std::string& palabra) {
     paso([this] { AbrirPlanilla("MA_CUENTAS", "Maestro de Cuentas"); });
   } else if (orden == "CONSULTAR") {
     paso([this] { CmdConsultar(); });
+  } else if (orden == "REPORTE") {
+    paso([this] {
+      // The grid as a save would store it, to tell whether it holds changes.
+      std::vector<Entrada> enGrilla;
+      for (int i = 1; i < grilla_->Rows(); ++i) {
+        Entrada e{texto::Recortar(grilla_->TextMatrix(i, 0)),
+                  texto::Recortar(grilla_->TextMatrix(i, 2))};
+        if (!e.codigo.empty()) enGrilla.push_back(std::move(e));
+      }
+      MostrarReporte(ctx_, this, enGrilla, windowTitle().toStdString());
+    });
   } else if (orden == "CERRAR") {
     close();
   } else if (orden == "CANCELAR") {
@@ -42,7 +54,7 @@ void Frm_Ferolin::UtilKorv1_click(std::string& palabra) {
                             "Aviso al Operador");
     if (respuesta == ui::answer::kYes) paso([this] { InicializaGrid2(); });
   }
-  // BORRAR, REPORTE and unknown words do nothing.
+  // BORRAR and unknown words do nothing.
 }
 
 void Frm_Ferolin::CmdConsultar() {

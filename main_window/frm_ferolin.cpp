@@ -107,10 +107,8 @@ Frm_Ferolin::~Frm_Ferolin() = default;
 void Frm_Ferolin::ArmarControles() {
   setObjectName("Frm_Ferolin");
   setWindowTitle("Decreto 603/2019 - FEROLIN");
-  setFixedSize(ui::TwipsToPixels(8985), ui::TwipsToPixels(7050));
 
   barra_ = new outside::UtilKorv(this);
-  barra_->setGeometry(ui::TwipsRect(-120, 0, 9015, 855));
 
   label1_ = new QLabel(
       "Ingrese los codigos de cuentas  de los Responsables Inscriptos, que se incorporan a esta "
@@ -119,23 +117,18 @@ void Frm_Ferolin::ArmarControles() {
   label1_->setObjectName("Label1");
   label1_->setWordWrap(true);
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label1_->setGeometry(ui::TwipsRect(195, 915, 8745, 585));
 
   grilla_ = new Grilla(3, this);
   grilla_->setObjectName("MSFlexGrid1");
-  grilla_->setGeometry(ui::TwipsRect(15, 1575, 8880, 5040));
 
   cmdBuscar_ = new QPushButton("&Cargar Archivo de texto", this);
   cmdBuscar_->setObjectName("CmdBuscar");
-  cmdBuscar_->setGeometry(ui::TwipsRect(120, 6720, 3375, 255));
 
   lblMuestra_ = new QLabel("Label1", this);
   lblMuestra_->setObjectName("LblMuestra");
-  lblMuestra_->setGeometry(ui::TwipsRect(3840, 6720, 6060, 315));
 
   progreso_ = new QProgressBar(this);
   progreso_->setObjectName("Progreso");
-  progreso_->setGeometry(lblMuestra_->geometry().adjusted(0, 0, -ui::TwipsToPixels(1000), 0));
   progreso_->hide();
 
   // Created last so it stays above the grid it is placed over.
@@ -145,6 +138,41 @@ void Frm_Ferolin::ArmarControles() {
 
   setTabOrder(grilla_, cmdBuscar_);
   setTabOrder(cmdBuscar_, txtedit_);
+  Acomodar();
+}
+
+// The designed layout, with every control at least as large as its caption
+// asks (the skin's font and padding, the screen's scale); the window grows
+// downwards when they need more room.
+void Frm_Ferolin::Acomodar() {
+  using ui::TwipsToPixels;
+  const int ancho = TwipsToPixels(8985);
+  const int altoBarra = std::max(TwipsToPixels(855), barra_->sizeHint().height());
+  barra_->setGeometry(0, 0, ancho, altoBarra);
+
+  const int anchoLeyenda = TwipsToPixels(8745);
+  const int yLeyenda = altoBarra + TwipsToPixels(60);
+  const int altoLeyenda = std::max(TwipsToPixels(585), label1_->heightForWidth(anchoLeyenda));
+  label1_->setGeometry(TwipsToPixels(195), yLeyenda, anchoLeyenda, altoLeyenda);
+
+  const int yGrilla = yLeyenda + altoLeyenda + TwipsToPixels(75);
+  grilla_->setGeometry(TwipsToPixels(15), yGrilla, TwipsToPixels(8880), TwipsToPixels(5040));
+
+  const int yPie = grilla_->geometry().bottom() + 1 + TwipsToPixels(105);
+  const QSize boton(std::max(TwipsToPixels(3375), cmdBuscar_->sizeHint().width()),
+                    std::max(TwipsToPixels(255), cmdBuscar_->sizeHint().height()));
+  cmdBuscar_->setGeometry(QRect(QPoint(TwipsToPixels(120), yPie), boton));
+  const int xMuestra = cmdBuscar_->geometry().right() + 1 + TwipsToPixels(345);
+  const int altoMuestra = std::max(TwipsToPixels(315), lblMuestra_->sizeHint().height());
+  lblMuestra_->setGeometry(xMuestra, yPie, ancho - xMuestra - TwipsToPixels(60), altoMuestra);
+  progreso_->setGeometry(lblMuestra_->geometry().adjusted(0, 0, -TwipsToPixels(1000), 0));
+  setFixedSize(ancho, std::max(TwipsToPixels(7050),
+                               yPie + std::max(boton.height(), altoMuestra) + TwipsToPixels(75)));
+}
+
+void Frm_Ferolin::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) Acomodar();
 }
 
 void Frm_Ferolin::ConectarEventos() {

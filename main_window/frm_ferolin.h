@@ -99,9 +99,11 @@ class Frm_Ferolin : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void ArmarControles();
+  void Acomodar();
   void ConectarEventos();
   void Form_Unload();
   // Enters a value into the current cell as if typed and confirmed with Enter.

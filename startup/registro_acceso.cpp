@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include "data_access/db_dll.h"
+#include "data_access/error_report.h"
 #include "data_access/sentencias.h"
 #include "data_access/texto.h"
 #include "outside/sistema.h"
@@ -47,6 +48,29 @@ std::string NombreTarea(ContextoPrograma& ctx, const std::string& programa) {
   return "";
 }
 
+// A refused entry row is told as a refused script is: the server's
+// messages to the operator, the statement to the error table.
+void InformarIngresoRechazado(ContextoPrograma& ctx, const std::string& sentencia,
+                              const std::exception& e) {
+  auto& errores = ctx.gDB().Operaciones().Errors();
+  long codigo = 0;
+  std::string mensaje;
+  if (errores.Empty()) {
+    mensaje = pasos::InfoDe(e).description + "\r\n";
+  } else {
+    codigo = errores.Item(0).nativeError;
+    const std::size_t n = errores.Count() == 1 ? 1 : errores.Count() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& error = errores.Item(i);
+      mensaje += std::to_string(error.nativeError) + " : " + error.description + "\r\n";
+    }
+    errores.Clear();
+  }
+  pasos::Omitible(kRutinaIngreso,
+                  [&] { GrabarErrorTabla(ctx, sentencia, ctx.nombrePrograma, codigo, mensaje); });
+  ctx.prompt.Message(mensaje, ui::buttons::kOk + ui::icon::kCritical, "Aviso al Operador!");
+}
+
 }  // namespace
 
 std::string FormatoFechaHora() {
@@ -80,6 +104,8 @@ void RegistrarIngreso(ContextoPrograma& ctx, const std::string& nombreMenu) {
   std::string ingreso = FormatoFecha() + " " + FormatoHora();
   std::string nombreUsuario = ctx.gUsuarioLogeado;
 
+  // The statement builder's rules: no apostrophes, and "NULL" in any case is
+  // stored as Null.
   CamposValores campos;
   std::vector<std::string> sentencias;
   bool armada = pasos::Omitible(kRutinaIngreso, [&] {
@@ -93,25 +119,33 @@ void RegistrarIngreso(ContextoPrograma& ctx, const std::string& nombreMenu) {
     ArmarSentencia(campos, sentencias, "Control_Acceso", false, condicion, false);
   });
   if (!armada) return;
+  auto valor = [](const std::string& v) {
+    return texto::IgualSinCaso(v, "NULL") ? db::Value() : db::Value::Text(v);
+  };
 
-  const ResultadoScript r = GActualizarDatoScript(ctx, sentencias, false, false, true);
-  if (r.Fallo) return;
-
-  // The exit time must reach this run's row and no other: its ID is read back
-  // by the values just written (IDs grow, so the newest match is this row),
-  // without apostrophes as the statement builder stored them.
-  std::string sql = "SELECT MAX(ID) AS ID FROM Control_Acceso  with(nolock)  WHERE Maquina = '" +
-                    texto::QuitarApostrofes(maquina) + "' AND Usuario = '" +
-                    texto::QuitarApostrofes(usuario) + "' AND Formulario = '" +
-                    texto::QuitarApostrofes(formulario) + "' AND Ingreso = '" +
-                    texto::QuitarApostrofes(ingreso) + "' AND EGRESO IS NULL";
+  // The row is added through the reference row's set, which reads the stored
+  // row back: its ID is this run's own, whatever other runs write meanwhile.
   db::Recordset rs;
-  pasos::Omitible(kRutinaIngreso, [&] { db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
+  std::string referencia = "Select TOP 1 * from Control_Acceso  with(nolock) ";
   pasos::Omitible(kRutinaIngreso, [&] {
-    if (rs.State() == db::state::kClosed || rs.Eof()) return;
+    db.AbrirRecordset(referencia, rs, nullptr, db::cursor_type::kDynamic,
+                      db::lock_type::kOptimistic, -1, true);
+  });
+  if (rs.State() == db::state::kClosed) return;
+  try {
+    rs.AddNew();
+    rs.SetField("Maquina", valor(maquina));
+    rs.SetField("Usuario", valor(usuario));
+    rs.SetField("Formulario", valor(formulario));
+    rs.SetField("Tarea", valor(tareaMayus));
+    rs.SetField("Ingreso", valor(ingreso));
+    rs.SetField("NombreUsuario", valor(nombreUsuario));
+    rs.Update();
     const db::Value& id = rs.Fields("ID").value();
     if (!id.IsNull()) ctx.gIdAcceso = static_cast<std::int32_t>(id.ToNumber());
-  });
+  } catch (const std::exception& e) {
+    InformarIngresoRechazado(ctx, sentencias.front(), e);
+  }
   pasos::Omitible(kRutinaIngreso, [&] { db.CierraRecordset(rs); });
 }
 

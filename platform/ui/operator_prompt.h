@@ -48,6 +48,7 @@ struct FileRequest {
   std::string title;
   std::string filter;  // "Description |*.EXT" pairs separated by "|", as the suite writes them
   std::string initialDir;
+  bool save = false;  // a file to write: it may not exist yet
 };
 
 class OperatorPrompt {

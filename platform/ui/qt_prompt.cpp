@@ -217,9 +217,17 @@ std::optional<std::string> QtOperatorPrompt::OpenFile(const FileRequest& request
                      QString::fromStdString(request.initialDir));
   const std::string filter = QtFileFilter(request.filter);
   if (!filter.empty()) dialog.setNameFilter(QString::fromStdString(filter));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+  if (request.save) {
+    // The caller asks before replacing a file, in the program's words.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Guardar"));
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+  }
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
   dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
   dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));

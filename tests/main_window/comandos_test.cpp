@@ -28,7 +28,7 @@ TEST_F(Comandos, PalabrasEnCualquierCaso) {
     bool recarga;
   };
   for (const Caso& c : {Caso{"nuevo", true}, Caso{"Nuevo", true}, Caso{"BORRAR", false},
-                        Caso{"reporte", false}, Caso{"otra", false}, Caso{"", false}}) {
+                        Caso{"otra", false}, Caso{"", false}}) {
     grilla().SetTextMatrix(2, 0, "1002");
     grilla().SetTextMatrix(2, 1, "Cliente Dos");
     Comando(c.palabra);
