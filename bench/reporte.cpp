@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrintPreviewWidget>
