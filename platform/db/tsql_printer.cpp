@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <optional>
 
 #include "platform/db/tsql_dates.h"
@@ -423,31 +424,55 @@ class Printer {
     return Kind::Unknown;
   }
 
+  // What the functions the suite uses give; sorted by name.
+  struct FunctionKind {
+    std::string_view name;
+    Kind kind;
+  };
+  static constexpr FunctionKind kFunctionKinds[] = {
+      {"ABS", Kind::Number},          {"ASCII", Kind::Number},
+      {"AVG", Kind::Number},          {"CEILING", Kind::Number},
+      {"CHAR", Kind::Text},           {"CHARINDEX", Kind::Number},
+      {"CONCAT", Kind::Text},         {"COUNT", Kind::Number},
+      {"COUNT_BIG", Kind::Number},    {"CURRENT_TIMESTAMP", Kind::Date},
+      {"CURRENT_USER", Kind::Text},   {"DATALENGTH", Kind::Number},
+      {"DAY", Kind::Number},          {"DENSE_RANK", Kind::Number},
+      {"EOMONTH", Kind::Date},        {"EXP", Kind::Number},
+      {"FLOOR", Kind::Number},        {"GETDATE", Kind::Date},
+      {"GETUTCDATE", Kind::Date},     {"ISNUMERIC", Kind::Number},
+      {"LEFT", Kind::Text},           {"LEN", Kind::Number},
+      {"LOG", Kind::Number},          {"LOG10", Kind::Number},
+      {"LOWER", Kind::Text},          {"LTRIM", Kind::Text},
+      {"MONTH", Kind::Number},        {"NCHAR", Kind::Text},
+      {"NTILE", Kind::Number},        {"PATINDEX", Kind::Number},
+      {"PI", Kind::Number},           {"POWER", Kind::Number},
+      {"QUOTENAME", Kind::Text},      {"RANK", Kind::Number},
+      {"REPLACE", Kind::Text},        {"REPLICATE", Kind::Text},
+      {"REVERSE", Kind::Text},        {"RIGHT", Kind::Text},
+      {"ROUND", Kind::Number},        {"ROW_NUMBER", Kind::Number},
+      {"RTRIM", Kind::Text},          {"SCOPE_IDENTITY", Kind::Number},
+      {"SESSION_USER", Kind::Text},   {"SIGN", Kind::Number},
+      {"SPACE", Kind::Text},          {"SQRT", Kind::Number},
+      {"SQUARE", Kind::Number},       {"STR", Kind::Text},
+      {"STRING_AGG", Kind::Text},     {"STUFF", Kind::Text},
+      {"SUBSTRING", Kind::Text},      {"SUM", Kind::Number},
+      {"SYSDATETIME", Kind::Date},    {"SYSTEM_USER", Kind::Text},
+      {"SYSUTCDATETIME", Kind::Date}, {"TRIM", Kind::Text},
+      {"UNICODE", Kind::Number},      {"UPPER", Kind::Text},
+      {"YEAR", Kind::Number},
+  };
+
+  static_assert(std::is_sorted(std::begin(kFunctionKinds), std::end(kFunctionKinds),
+                               [](const FunctionKind& a, const FunctionKind& b) {
+                                 return a.name < b.name;
+                               }));
+
   Kind CallKind(const Expr& e) {
     const std::string name = Upper(NameView(T(e.tokEnd)));
-    static const char* const kText[] = {
-        "LTRIM",      "RTRIM",        "TRIM",         "UPPER",      "LOWER", "SUBSTRING",
-        "LEFT",       "RIGHT",        "REPLACE",      "REPLICATE",  "SPACE", "CONCAT",
-        "CHAR",       "NCHAR",        "STR",          "REVERSE",    "STUFF", "QUOTENAME",
-        "STRING_AGG", "CURRENT_USER", "SESSION_USER", "SYSTEM_USER"};
-    static const char* const kNumber[] = {
-        "LEN",      "DATALENGTH", "CHARINDEX",  "PATINDEX", "COUNT",      "COUNT_BIG",
-        "SUM",      "AVG",        "ABS",        "CEILING",  "FLOOR",      "ROUND",
-        "POWER",    "SQRT",       "SIGN",       "YEAR",     "MONTH",      "DAY",
-        "ASCII",    "UNICODE",    "ROW_NUMBER", "RANK",     "DENSE_RANK", "NTILE",
-        "PI",       "EXP",        "LOG",        "LOG10",    "SQUARE",     "SCOPE_IDENTITY",
-        "ISNUMERIC"};
-    static const char* const kDate[] = {"GETDATE",           "SYSDATETIME", "GETUTCDATE",
-                                        "CURRENT_TIMESTAMP", "EOMONTH",     "SYSUTCDATETIME"};
-    for (const char* n : kText) {
-      if (name == n) return Kind::Text;
-    }
-    for (const char* n : kNumber) {
-      if (name == n) return Kind::Number;
-    }
-    for (const char* n : kDate) {
-      if (name == n) return Kind::Date;
-    }
+    const auto found =
+        std::lower_bound(std::begin(kFunctionKinds), std::end(kFunctionKinds), name,
+                         [](const FunctionKind& f, const std::string& n) { return f.name < n; });
+    if (found != std::end(kFunctionKinds) && found->name == name) return found->kind;
     if (name == "ISNULL" || name == "COALESCE" || name == "NULLIF" || name == "MIN" ||
         name == "MAX") {
       Kind k = Kind::Null;
