@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSizeGrip>
 #include <QTableView>
 #include <cmath>
 
@@ -39,11 +40,12 @@ namespace {
 constexpr int kAltoBarra = 615;    // Frame1
 constexpr int kAnchoBoton = 1215;  // buttons of Frame1 and the title strip
 constexpr int kAltoBoton = 375;
-constexpr int kTopeTira = 420;    // picFields below the title strip
-constexpr int kMarcoAncho = 120;  // borders the original sizes include
-constexpr int kMarcoAlto = 520;   // title bar and borders
-constexpr int kSeparacion = 60;   // between captions
-const QColor kCian(0, 255, 255);  // &HFFFF00 in 0x00BBGGRR
+constexpr int kTopeTira = 420;     // picFields below the title strip
+constexpr int kMarcoAncho = 120;   // borders the original sizes include
+constexpr int kMarcoAlto = 520;    // title bar and borders
+constexpr int kSeparacion = 60;    // between captions
+constexpr int kMargenBarra = 100;  // from the window's sides to the bar's buttons
+const QColor kCian(0, 255, 255);   // &HFFFF00 in 0x00BBGGRR
 const QColor kBlanco(255, 255, 255);
 
 QString Q(const std::string& s) {
@@ -442,16 +444,21 @@ void Lib_FrmCons3::Redimensionar() {
     const int topeTira = std::max(kTopeTira, 20 + altoTitulo + kSeparacion);
 
     // The narrowest window that still shows every caption whole: the title
-    // beside Marcar and Nuevo, and the buttons of the bar side by side.
+    // beside Marcar and Nuevo, and the buttons of the bar side by side with
+    // Cancelar centred between the others.
     const bool conNueva = !cmdNueva_->isHidden();
+    // The right-hand button keeps clear of the size grip in the corner.
+    const auto* agarre = findChild<QSizeGrip*>();
+    const int margenDerecho =
+        std::max(kMargenBarra, agarre ? PixelsToTwips(agarre->sizeHint().width()) + 30 : 0);
     const int anchoBarraMinimo =
-        conNueva ? c.width() + 2 * std::max(100 + a.width(), 150 + n.width()) + 2 * kSeparacion
-                 : 100 + a.width() + kSeparacion + c.width() + 150;
-    const int anchoTiraMinimo =
-        60 + titulo.width() + m.width() + u.width() + 2 * kSeparacion + 60 + kMarcoAncho;
+        conNueva ? c.width() + 2 * (std::max(kMargenBarra + a.width(), margenDerecho + n.width()) +
+                                    kSeparacion)
+                 : kMargenBarra + a.width() + kSeparacion + c.width() + margenDerecho;
+    const int anchoTiraMinimo = 60 + titulo.width() + m.width() + u.width() + 2 * kSeparacion + 60;
     const int altoCaja = PixelsToTwips(cajas_.empty() ? 21 : cajas_[0]->sizeHint().height());
     const int altoScroll = PixelsToTwips(hScroll_->sizeHint().height());
-    setMinimumSize(TwipsToPixels(std::max(anchoBarraMinimo, anchoTiraMinimo) - kMarcoAncho),
+    setMinimumSize(TwipsToPixels(std::max(anchoBarraMinimo, anchoTiraMinimo)),
                    TwipsToPixels(topeTira + altoCaja + 600 + altoScroll + altoBarra));
 
     const int W = std::max(PixelsToTwips(width()), PixelsToTwips(minimumWidth())) + kMarcoAncho;
@@ -470,18 +477,20 @@ void Lib_FrmCons3::Redimensionar() {
     lista_->setGeometry(ui::TwipsRect(0, altoCaja, anchoLista, altoTira - altoCaja));
 
     // Buttons of the bar: Aceptar on the left, Cancelar centred, Nueva
-    // Busqueda on the right; without Nueva Busqueda, Cancelar takes its place.
+    // Busqueda on the right, each edge button as far from its side of the
+    // window; without Nueva Busqueda, Cancelar takes its place.
+    const int anchoVisible = W - kMarcoAncho;
     const int topBoton = (altoBarra - altoBoton) / 2;
-    int leftC = (W - c.width()) / 2;
-    const int leftN = W - (n.width() + 150);
-    if (!conNueva) leftC = W - (c.width() + 150);
-    cmdAceptar_->setGeometry(ui::TwipsRect(100, topBoton, a.width(), altoBoton));
+    const int leftC =
+        conNueva ? (anchoVisible - c.width()) / 2 : anchoVisible - margenDerecho - c.width();
+    cmdAceptar_->setGeometry(ui::TwipsRect(kMargenBarra, topBoton, a.width(), altoBoton));
     cmdCancelar_->setGeometry(ui::TwipsRect(leftC, topBoton, c.width(), altoBoton));
-    cmdNueva_->setGeometry(ui::TwipsRect(leftN, topBoton, n.width(), altoBoton));
+    cmdNueva_->setGeometry(
+        ui::TwipsRect(anchoVisible - margenDerecho - n.width(), topBoton, n.width(), altoBoton));
 
     // Title strip: Nuevo at the right edge, Marcar beside it, the title in
     // what is left.
-    const int derecha = W - kMarcoAncho - 60;
+    const int derecha = anchoVisible - 60;
     const int leftNuevo = derecha - u.width();
     const int leftMarcar = leftNuevo - kSeparacion - m.width();
     label1_->setGeometry(ui::TwipsRect(60, 20 + (altoTitulo - titulo.height()) / 2,

@@ -52,6 +52,8 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(ContextoDatos& contexto, QWidget* parent)
   caja_->setEditable(true);
   caja_->setInsertPolicy(QComboBox::NoInsert);
   caja_->setToolTip("F5 realiza nueva busqueda");
+  // The box holds the focus and hands typing to its line: keys reach either.
+  caja_->installEventFilter(this);
   caja_->lineEdit()->installEventFilter(this);
   connect(caja_, &QComboBox::editTextChanged, this,
           [this](const QString& t) { Omitible([&] { Buscar(t.toStdString()); }); });
@@ -63,6 +65,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(ContextoDatos& contexto, QWidget* parent)
   arbol_->setHeaderHidden(true);
   arbol_->setRootIsDecorated(true);
   arbol_->setUniformRowHeights(true);
+  arbol_->installEventFilter(this);
   vbox->addWidget(arbol_, 1);
   connect(arbol_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
     if (col == 0 && !propagando_ && CheckBoxes) Marcar(it, it->checkState(0) == Qt::Checked);
@@ -329,8 +332,16 @@ void Lib_FrmCons3Tree::Descargar() {
 }
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* obj, QEvent* ev) {
-  if (obj == caja_->lineEdit() && ev->type() == QEvent::KeyPress) {
-    int vk = ui::VirtualKeyFromQt(*static_cast<QKeyEvent*>(ev));
+  if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
+  const int vk = ui::VirtualKeyFromQt(*static_cast<QKeyEvent*>(ev));
+  // Enter accepts the node the search or the arrows reached, as a double
+  // click does: the window is used without the mouse.
+  const bool enCaja = obj == caja_ || obj == caja_->lineEdit();
+  if ((obj == arbol_ || enCaja) && vk == ui::vk::kReturn) {
+    Aceptar();
+    return true;
+  }
+  if (enCaja) {
     if (vk == ui::vk::kF5) {
       BuscarEnBase();
       return true;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -83,6 +85,33 @@ TEST_F(VentanaArbol, ArbolAutomaticoPorPrefijoYBusqueda) {
             "CODIGO");
   EXPECT_EQ(frm->Nodos().size(), 3u);  // root, PASIVO, GARANTIAS
   frm->close();
+}
+
+// Without the mouse: the window opens in the search box, typing finds a node,
+// Enter accepts it from the box or, after the arrows, from the tree.
+TEST_F(VentanaArbol, SeEligeConElTeclado) {
+  env.db.exec(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1','ACTIVO'),('10','CAJA'),"
+      "('2','PASIVO');");
+  for (const bool bajarAlArbol : {false, true}) {
+    SCOPED_TRACE(bajarAlArbol ? "Down, then Enter" : "Enter in the box");
+    auto frm = Abrir("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", "CODIGO");
+    frm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_TRUE(foco == frm->CmbSearch() || foco == frm->CmbSearch()->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), "caj");
+    EXPECT_EQ(frm->TreeV()->currentItem(), frm->Nodo("A10"));
+    if (bajarAlArbol) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      ASSERT_EQ(QApplication::focusWidget(), frm->TreeV());
+      QTest::keyClick(frm->TreeV(), Qt::Key_Down);  // 10 -> 2
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_EQ(frm->result(), QDialog::Accepted);
+    EXPECT_EQ(frm->ValorDevuelto, bajarAlArbol ? "2" : "10");
+  }
 }
 
 TEST_F(VentanaArbol, TildeBajaSeisNivelesYDevuelveCodigos) {

@@ -1,5 +1,5 @@
-// The main window, its tool bar and its PLANILLA sheet read whole in every
-// skin, at the normal scale and at twice it.
+// The main window, its tool bar, its PLANILLA sheet and its report preview
+// read whole in every skin, at the normal scale and at twice it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "main_window/frm_ferolin.h"
 #include "main_window/planilla_window.h"
+#include "main_window/reporte.h"
 #include "tests/main_window/ventana_fixture.h"
 #include "tests/support/maquetacion.h"
 
@@ -40,6 +41,18 @@ TEST_F(MaquetacionPrincipal, SeLeeEnteraEnCadaPiel) {
   planilla.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&planilla));
   Revisar(planilla, "PLANILLA");
+
+  // The report's preview with its longest title line.
+  DatosReporte datos{"Decreto 603/2019 - FEROLIN",
+                     "EMPRESA",
+                     "OPERADOR",
+                     QDateTime(QDate(2026, 3, 1), QTime(9, 30)),
+                     {{"1001", "uno", ""}},
+                     true};
+  VentanaReporte reporte(*ctx, datos);
+  reporte.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&reporte));
+  Revisar(reporte, "REPORTE");
 }
 
 TEST_F(MaquetacionPrincipal, AlDoble) {

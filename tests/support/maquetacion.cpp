@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSizeGrip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -55,6 +56,18 @@ void Vestir(QWidget& ventana, const std::string& piel) {
   ventana.setStyleSheet(QString::fromUtf8(archivo.readAll()));
   for (QWidget* w : ventana.findChildren<QWidget*>()) w->ensurePolished();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  // FEROLIN_CAPTURAS names a folder that receives a picture of every dressed
+  // window, for a person to look at.
+  if (const char* carpeta = std::getenv("FEROLIN_CAPTURAS")) {
+    const QString nombre =
+        QString("%1_%2x%3_%4_%5x.png")
+            .arg(QString::fromLatin1(ventana.metaObject()->className()).section("::", -1))
+            .arg(ventana.width())
+            .arg(ventana.height())
+            .arg(QString::fromStdString(piel).remove(".qss"))
+            .arg(qApp->devicePixelRatio());
+    ventana.grab().save(QDir(QString::fromLocal8Bit(carpeta)).filePath(nombre));
+  }
 }
 
 std::vector<std::string> TextosCortados(QWidget& ventana) {
@@ -91,6 +104,15 @@ std::vector<std::string> TextosCortados(QWidget& ventana) {
       if (a.w->isAncestorOf(b.w) || b.w->isAncestorOf(a.w)) continue;
       if (a.texto.intersects(b.texto)) falla(a.nombre + " and " + b.nombre + " cover each other");
     }
+  }
+  // The size grip in a window's corner paints over whatever lies beneath it.
+  for (QSizeGrip* agarre : ventana.findChildren<QSizeGrip*>()) {
+    if (!agarre->isVisibleTo(&ventana)) continue;
+    const QRect esquina(agarre->mapTo(&ventana, QPoint(0, 0)), agarre->size());
+    for (const auto& r : rotulos)
+      if (r.w->window() == &ventana &&
+          QRect(r.w->mapTo(&ventana, QPoint(0, 0)), r.w->size()).intersects(esquina))
+        falla(r.nombre + ": under the size grip");
   }
   // A tool bar too short for its buttons hides some behind its arrow.
   for (QToolBar* barra : ventana.findChildren<QToolBar*>()) {

@@ -15,7 +15,8 @@ namespace ferolin::testing {
 
 // The skin files shipped with the program (Styles/*.qss), by name.
 std::vector<std::string> Pieles();
-// Sets the skin's style sheet on the window and lets the window settle.
+// Sets the skin's style sheet on the window and lets the window settle; with
+// FEROLIN_CAPTURAS naming a folder, a picture of the window is saved there.
 void Vestir(QWidget& ventana, const std::string& piel);
 // One line per caption that does not read whole; empty when all do.
 std::vector<std::string> TextosCortados(QWidget& ventana);
