@@ -1,17 +1,23 @@
 // The list lookup window over a statement of 100,000 and 1,000,000 rows of
 // three columns on the embedded engine: loading and showing, one keystroke of
 // incremental search, and a header sort. Peak memory of each benchmark is
-// reported as a counter (MB).
+// reported as a counter (MB). Each beside its floor: the rows read by raw
+// SQLite into a bare view over a vector of texts, searched by Qt's own
+// QAbstractItemModel::match and sorted by QSortFilterProxyModel.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "bench/memoria.h"
+#include "bench/piso.h"
 #include "data_access/contexto_datos.h"
 #include "data_access/db_dll.h"
 #include "lookup/lib_frm_cons3.h"
@@ -23,6 +29,7 @@ namespace {
 
 using ferolin::ContextoDatos;
 using ferolin::Lib_FrmCons3;
+using ferolin::bench::ModeloPlano;
 using ferolin::bench::ReiniciarPicoMemoria;
 
 const std::string kSql = "SELECT DESCRIPCION, CONTACTO, CODIGO FROM T_BENCH ORDER BY CODIGO";
@@ -110,21 +117,87 @@ void BM_OrdenPorEncabezado(benchmark::State& state) {
   frm->close();
 }
 
+// The floors.
+struct Piso {
+  explicit Piso(Entorno& e) {
+    int columnas = 0;
+    modelo.Llenar(ferolin::bench::LeerCrudo(e.db.mainFile(), kSql.c_str(), columnas));
+    vista.setModel(&modelo);
+    vista.show();
+    QCoreApplication::processEvents();
+  }
+  ModeloPlano modelo{3};
+  QTableView vista;
+};
+
+void BM_CargarYMostrarPiso(benchmark::State& state) {
+  auto& e = Con(state);
+  for (auto _ : state) {
+    Piso p(e);
+    if (p.modelo.rowCount({}) != e.filas) state.SkipWithError("rows missing");
+  }
+  state.counters["pico_MB"] = ferolin::bench::PicoMemoriaMB();
+}
+
+void BM_TeclaDeBusquedaPiso(benchmark::State& state) {
+  auto& e = Con(state);
+  Piso p(e);
+  const QString textos[] = {"Contacto " + QString::number(e.filas - 1),
+                            "Contacto " + QString::number(e.filas - 1) + "x"};
+  int i = 0;
+  for (auto _ : state) {
+    const QModelIndexList hallada = p.modelo.match(p.modelo.index(0, 1), Qt::DisplayRole,
+                                                   textos[i++ % 2], 1, Qt::MatchStartsWith);
+    if (!hallada.isEmpty()) p.vista.setCurrentIndex(hallada.front());
+    QCoreApplication::processEvents();
+  }
+}
+
+void BM_OrdenPorEncabezadoPiso(benchmark::State& state) {
+  auto& e = Con(state);
+  Piso p(e);
+  QSortFilterProxyModel orden;
+  orden.setSourceModel(&p.modelo);
+  orden.setSortLocaleAware(true);
+  orden.setSortCaseSensitivity(Qt::CaseInsensitive);
+  p.vista.setModel(&orden);
+  int i = 0;
+  for (auto _ : state) {
+    orden.sort(0, i++ % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    QCoreApplication::processEvents();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  // Grouped by size, so each table is built once.
+  // Openings: the best of three runs ("_min"), the machine being shared.
+  // Keystrokes and sorts: the mean of many.
   for (const int n : {100000, 1000000}) {
-    benchmark::RegisterBenchmark("BM_CargarYMostrar", BM_CargarYMostrar)
+    for (auto* f : {BM_CargarYMostrarPiso, BM_CargarYMostrar}) {
+      benchmark::RegisterBenchmark(
+          f == BM_CargarYMostrar ? "BM_CargarYMostrar" : "BM_CargarYMostrarPiso", f)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1)
+          ->Repetitions(3)
+          ->ComputeStatistics("min", [](const std::vector<double>& v) {
+            return *std::min_element(v.begin(), v.end());
+          });
+    }
+    benchmark::RegisterBenchmark("BM_TeclaDeBusquedaPiso", BM_TeclaDeBusquedaPiso)
         ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_TeclaDeBusqueda", BM_TeclaDeBusqueda)
         ->Arg(n)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OrdenPorEncabezadoPiso", BM_OrdenPorEncabezadoPiso)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(4);
     benchmark::RegisterBenchmark("BM_OrdenPorEncabezado", BM_OrdenPorEncabezado)
         ->Arg(n)
         ->Unit(benchmark::kMillisecond)

@@ -1,25 +1,30 @@
 // The main window on the embedded engine: loading a stored list of 10,000,
 // 100,000 and 1,000,000 entries (each code checked through the editor path),
-// importing files of as many lines, PLANILLA over the accounts master, the
-// save of 10,000 rows and the start-up. MA_CUENTAS holds 100,000 accounts, or
-// 1,000,000 for the largest list. Each path runs beside its floor, the same
-// work done the plainest way:
-//   load:   raw SQLite, the list read and each code looked up by a prepared
-//           statement, the rows shown in a bare QTableView;
-//   import: the file read and split into code and comment.
+// importing files of as many lines, keystrokes on the loaded grid, PLANILLA
+// over the accounts master, the save of 10,000 rows and the start-up.
+// MA_CUENTAS holds 100,000 accounts, or 1,000,000 for the largest list. Each
+// path runs beside its floor, the same work done the plainest way:
+//   load:     raw SQLite, the list read and each code looked up by a prepared
+//             statement, the rows shown in a bare QTableView;
+//   import:   the file read and split into code and comment, then each code
+//             looked up by a prepared statement and the rows shown in a
+//             bare QTableView;
+//   grid:     the same keys on a bare QTableView over a vector of rows;
+//   PLANILLA: the master read by raw SQLite into a bare view, filtered by
+//             QSortFilterProxyModel.
 // Counters: s_por_entrada (time per entry), pico_MB (peak resident memory of
 // the benchmark, the loaded window included).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,10 +35,12 @@
 #include <vector>
 
 #include "bench/memoria.h"
+#include "bench/piso.h"
 #include "data_access/db_dll.h"
 #include "main_window/frm_ferolin.h"
 #include "main_window/grilla.h"
 #include "main_window/planilla_window.h"
+#include "main_window/txt_edit.h"
 #include "startup/contexto_programa.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/test_database.h"
@@ -43,6 +50,7 @@ namespace {
 using ferolin::ContextoPrograma;
 using ferolin::Frm_Ferolin;
 using ferolin::PlanillaWindow;
+using ferolin::bench::ModeloPlano;
 using ferolin::bench::PicoMemoriaMB;
 using ferolin::bench::ReiniciarPicoMemoria;
 
@@ -167,25 +175,7 @@ void BM_CargarLista(benchmark::State& state) {
 // The floors: the same rows and descriptions read through raw SQLite, the
 // list by one statement and each code by a prepared lookup, then shown in a
 // bare table view. The plain way holds them in Qt's stock item model; the
-// tight way in a model over a vector of rows, as a hand-tuned program would.
-class ModeloPlano : public QAbstractTableModel {
- public:
-  std::vector<std::array<QString, 3>> filas;
-  int rowCount(const QModelIndex& p) const override {
-    return p.isValid() ? 0 : static_cast<int>(filas.size());
-  }
-  int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : 3; }
-  QVariant data(const QModelIndex& i, int role) const override {
-    if (role != Qt::DisplayRole) return {};
-    return filas[static_cast<std::size_t>(i.row())][static_cast<std::size_t>(i.column())];
-  }
-  void Llenar(std::vector<std::array<QString, 3>> f) {
-    beginResetModel();
-    filas = std::move(f);
-    endResetModel();
-  }
-};
-
+// tight way in a model over a vector of texts, as a hand-tuned program would.
 std::string Columna(sqlite3_stmt* s, int c) {
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
   return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s, c))) : std::string();
@@ -220,15 +210,17 @@ class LecturaCruda {
   void Leer(F&& fila) {
     while (sqlite3_step(lista_) == SQLITE_ROW) {
       const std::string codigo = Recortar(Columna(lista_, 0).substr(8));
-      sqlite3_bind_text(cuenta_, 1, codigo.data(), static_cast<int>(codigo.size()),
-                        SQLITE_TRANSIENT);
-      std::string descripcion;
-      if (sqlite3_step(cuenta_) == SQLITE_ROW) descripcion = Columna(cuenta_, 0);
-      sqlite3_reset(cuenta_);
-      fila(QString::fromStdString(codigo), QString::fromStdString(descripcion),
+      fila(QString::fromStdString(codigo), Descripcion(codigo),
            QString::fromStdString(Columna(lista_, 1)));
     }
     sqlite3_reset(lista_);
+  }
+  QString Descripcion(const std::string& codigo) {
+    sqlite3_bind_text(cuenta_, 1, codigo.data(), static_cast<int>(codigo.size()), SQLITE_TRANSIENT);
+    std::string descripcion;
+    if (sqlite3_step(cuenta_) == SQLITE_ROW) descripcion = Columna(cuenta_, 0);
+    sqlite3_reset(cuenta_);
+    return QString::fromStdString(descripcion);
   }
 
  private:
@@ -240,13 +232,16 @@ class LecturaCruda {
 // What both floors share: the stored list, its raw reading and a bare view
 // on screen.
 struct Piso {
-  explicit Piso(benchmark::State& state)
-      : n(static_cast<int>(state.range(0))), e(Con(CuentasPara(n))), lectura(Preparar(e, n)) {
+  // With the stored list of n entries; the master sized for `cuentasPara`.
+  Piso(benchmark::State& state, int entradas, int cuentasPara)
+      : n(entradas), e(Con(CuentasPara(cuentasPara))), lectura(Preparar(e, n)) {
     vista.resize(e.ventana->MSFlexGrid1().size());
     vista.show();
     if (!QTest::qWaitForWindowExposed(&vista)) state.SkipWithError("vista no mostrada");
     ReiniciarPicoMemoria();
   }
+  explicit Piso(benchmark::State& state)
+      : Piso(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(0))) {}
   static std::filesystem::path Preparar(Entorno& e, int n) {
     e.GuardarLista(n);
     e.VaciarGrilla();
@@ -285,11 +280,13 @@ void BM_CargarListaPisoModeloPropio(benchmark::State& state) {
   Piso p(state);
   ModeloPlano modelo;
   for (auto _ : state) {
-    std::vector<std::array<QString, 3>> filas;
+    std::vector<QString> celdas;
     p.lectura.Leer([&](QString codigo, QString descripcion, QString comentario) {
-      filas.push_back({std::move(codigo), std::move(descripcion), std::move(comentario)});
+      celdas.push_back(std::move(codigo));
+      celdas.push_back(std::move(descripcion));
+      celdas.push_back(std::move(comentario));
     });
-    modelo.Llenar(std::move(filas));
+    modelo.Llenar(std::move(celdas));
     p.Mostrar(&modelo);
   }
   if (modelo.rowCount({}) != p.n) state.SkipWithError("lista incompleta");
@@ -312,33 +309,52 @@ void BM_ImportarArchivo(benchmark::State& state) {
   e.VaciarGrilla();
 }
 
-// The floor: the file read whole and every line split at its separator.
+// The floors: the file read whole and every line split at its separator;
+// then, as the import does, each code looked up (raw SQLite, a prepared
+// statement) and the rows shown in a bare view over Qt's stock item model.
+std::vector<std::pair<std::string, std::string>> Partir(const std::filesystem::path& ruta) {
+  std::ifstream in(ruta, std::ios::binary);
+  std::stringstream contenido;
+  contenido << in.rdbuf();
+  const std::string bytes = contenido.str();
+  std::vector<std::pair<std::string, std::string>> partes;
+  std::size_t desde = 0;
+  while (desde < bytes.size()) {
+    std::size_t fin = bytes.find_first_of("\r\n", desde);
+    if (fin == std::string::npos) fin = bytes.size();
+    const std::string_view linea(bytes.data() + desde, fin - desde);
+    const std::size_t sep = linea.find(',');
+    if (sep != std::string_view::npos)
+      partes.emplace_back(linea.substr(0, sep), linea.substr(sep + 1));
+    desde = fin + (bytes.compare(fin, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return partes;
+}
+
 void BM_ImportarArchivoPiso(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const bool conCuentas = state.range(2) != 0;
   Entorno& e = Con(CuentasPara(n));
-  const auto ruta = e.Archivo(n, true);
+  const auto ruta = e.Archivo(n, state.range(1) != 0);
+  std::unique_ptr<Piso> p;
+  if (conCuentas) p = std::make_unique<Piso>(state, 0, n);
   ReiniciarPicoMemoria();
-  std::size_t lineas = 0;
+  int filas = 0;
   for (auto _ : state) {
-    std::ifstream in(ruta, std::ios::binary);
-    std::stringstream contenido;
-    contenido << in.rdbuf();
-    const std::string bytes = contenido.str();
-    std::vector<std::pair<std::string, std::string>> partes;
-    std::size_t desde = 0;
-    while (desde < bytes.size()) {
-      std::size_t fin = bytes.find_first_of("\r\n", desde);
-      if (fin == std::string::npos) fin = bytes.size();
-      const std::string_view linea(bytes.data() + desde, fin - desde);
-      const std::size_t sep = linea.find(',');
-      if (sep != std::string_view::npos)
-        partes.emplace_back(linea.substr(0, sep), linea.substr(sep + 1));
-      desde = fin + (bytes.compare(fin, 2, "\r\n") == 0 ? 2 : 1);
+    const auto partes = Partir(ruta);
+    filas = static_cast<int>(partes.size());
+    if (!conCuentas) continue;
+    auto modelo = std::make_unique<QStandardItemModel>(0, 3);
+    for (const auto& [codigo, comentario] : partes) {
+      modelo->appendRow({new QStandardItem(QString::fromStdString(codigo)),
+                         new QStandardItem(p->lectura.Descripcion(codigo)),
+                         new QStandardItem(QString::fromStdString(comentario))});
     }
-    lineas = partes.size();
-    benchmark::DoNotOptimize(partes.data());
+    p->Mostrar(modelo.get());
+    filas = modelo->rowCount();
+    p->vista.setModel(nullptr);
   }
-  if (lineas != static_cast<std::size_t>(n)) state.SkipWithError("lineas perdidas");
+  if (filas != n) state.SkipWithError("lineas perdidas");
   PorEntrada(state, n);
 }
 
@@ -372,6 +388,155 @@ void BM_TeclaPlanilla(benchmark::State& state) {
     QCoreApplication::processEvents();
   }
   if (planilla.FilasVisibles() > 2) state.SkipWithError("filtro sin efecto");
+}
+
+// The floors of PLANILLA: the master read through raw SQLite into a bare
+// view, and a keystroke as Qt's stock filter does it (any column, any case).
+void BM_AbrirPlanillaPiso(benchmark::State& state) {
+  const int cuentas = static_cast<int>(state.range(0));
+  Entorno& e = Con(cuentas);
+  ReiniciarPicoMemoria();
+  for (auto _ : state) {
+    int columnas = 0;
+    std::vector<QString> celdas = ferolin::bench::LeerCrudo(
+        e.db.mainFile(), "SELECT * FROM MA_CUENTAS ORDER BY CODIGO", columnas);
+    ModeloPlano completo(columnas);
+    completo.Llenar(std::move(celdas));
+    QTableView vista;
+    vista.setModel(&completo);
+    vista.show();
+    if (!QTest::qWaitForWindowExposed(&vista)) state.SkipWithError("vista no mostrada");
+    if (completo.rowCount({}) != cuentas) state.SkipWithError("planilla incompleta");
+  }
+  state.counters["pico_MB"] = PicoMemoriaMB();
+}
+
+void BM_TeclaPlanillaPiso(benchmark::State& state) {
+  const int cuentas = static_cast<int>(state.range(0));
+  Entorno& e = Con(cuentas);
+  int columnas = 0;
+  std::vector<QString> celdas = ferolin::bench::LeerCrudo(
+      e.db.mainFile(), "SELECT * FROM MA_CUENTAS ORDER BY CODIGO", columnas);
+  ModeloPlano completo(columnas);
+  completo.Llenar(std::move(celdas));
+  QSortFilterProxyModel filtro;
+  filtro.setSourceModel(&completo);
+  filtro.setFilterKeyColumn(-1);
+  filtro.setFilterCaseSensitivity(Qt::CaseInsensitive);
+  QTableView vista;
+  vista.setModel(&filtro);
+  vista.show();
+  if (!QTest::qWaitForWindowExposed(&vista)) state.SkipWithError("vista no mostrada");
+  const QString textos[] = {QString::number(cuentas - 1), QString::number(cuentas - 1) + "x"};
+  int i = 0;
+  for (auto _ : state) {
+    filtro.setFilterFixedString(textos[i++ % 2]);
+    QCoreApplication::processEvents();
+  }
+  if (filtro.rowCount() > 2) state.SkipWithError("filtro sin efecto");
+}
+
+// The grid with a loaded list of n entries, from its middle row on: what one
+// keystroke costs, the view repainted. Keys: Down, PageDown; a comment typed
+// and confirmed with Enter (which moves to the next row); Insert then Delete.
+enum class Tecleo { kBajar, kPagina, kComentario, kInsertarYBorrar };
+
+Entorno& ConListaCargada(int n) {
+  Entorno& e = Con(CuentasPara(n));
+  e.GuardarLista(n);
+  if (e.ventana->MSFlexGrid1().Rows() != n + 2) e.ventana->InicializaGrid2();
+  return e;
+}
+
+void Teclear(Tecleo tecleo, ferolin::Grilla& grilla, QWidget& editor) {
+  switch (tecleo) {
+    case Tecleo::kBajar:
+      QTest::keyClick(&grilla, Qt::Key_Down);
+      break;
+    case Tecleo::kPagina:
+      QTest::keyClick(&grilla, Qt::Key_PageDown);
+      break;
+    case Tecleo::kComentario:
+      grilla.SetCol(2);
+      QTest::keyClick(&grilla, Qt::Key_X);
+      QTest::keyClick(&editor, Qt::Key_Return);
+      break;
+    case Tecleo::kInsertarYBorrar:
+      QTest::keyClick(&grilla, Qt::Key_Insert);
+      QTest::keyClick(&grilla, Qt::Key_Delete);
+      break;
+  }
+  QCoreApplication::processEvents();
+}
+
+void BM_TeclaGrilla(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto tecleo = static_cast<Tecleo>(state.range(1));
+  Entorno& e = ConListaCargada(n);
+  ferolin::Grilla& grilla = e.ventana->MSFlexGrid1();
+  const int desde = n / 2;
+  grilla.SetRow(desde);
+  grilla.SetCol(0);
+  grilla.MostrarCeldaActual();
+  QCoreApplication::processEvents();
+  ReiniciarPicoMemoria();
+  for (auto _ : state) Teclear(tecleo, grilla, e.ventana->txtedit());
+  const bool bien = tecleo == Tecleo::kBajar || tecleo == Tecleo::kComentario
+                        ? grilla.Row() == desde + static_cast<int>(state.iterations())
+                    : tecleo == Tecleo::kPagina ? grilla.Row() > desde
+                                                : grilla.Rows() == n + 2;
+  if (!bien || (tecleo == Tecleo::kComentario && grilla.TextMatrix(desde, 2) != "x"))
+    state.SkipWithError("tecla sin efecto");
+  state.counters["pico_MB"] = PicoMemoriaMB();
+  if (tecleo == Tecleo::kComentario) e.guardadas = -1;  // comments changed: reload next time
+}
+
+// The floor: the same keys on a bare view over a vector of n rows; the
+// comment is written into the model and the view moved down by its own key.
+void BM_TeclaGrillaPiso(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto tecleo = static_cast<Tecleo>(state.range(1));
+  Entorno& e = Con(CuentasPara(n));
+  ModeloPlano modelo;
+  {
+    std::vector<QString> celdas;
+    celdas.reserve(static_cast<std::size_t>(n) * 3);
+    for (int i = 1; i <= n; ++i) {
+      celdas.push_back(QString::number(i));
+      celdas.push_back("CUENTA " + QString::number(i));
+      celdas.push_back("Comentario " + QString::number(i));
+    }
+    modelo.Llenar(std::move(celdas));
+  }
+  QTableView vista;
+  vista.verticalHeader()->hide();
+  vista.setModel(&modelo);
+  vista.resize(e.ventana->MSFlexGrid1().size());
+  vista.show();
+  if (!QTest::qWaitForWindowExposed(&vista)) state.SkipWithError("vista no mostrada");
+  vista.setCurrentIndex(modelo.index(n / 2, 0));
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    const int fila = vista.currentIndex().row();
+    switch (tecleo) {
+      case Tecleo::kBajar:
+        QTest::keyClick(&vista, Qt::Key_Down);
+        break;
+      case Tecleo::kPagina:
+        QTest::keyClick(&vista, Qt::Key_PageDown);
+        break;
+      case Tecleo::kComentario:
+        modelo.setData(modelo.index(fila, 2), QString("x"), Qt::EditRole);
+        QTest::keyClick(&vista, Qt::Key_Down);
+        break;
+      case Tecleo::kInsertarYBorrar:
+        modelo.insertRow(fila);
+        modelo.removeRow(fila);
+        break;
+    }
+    QCoreApplication::processEvents();
+  }
+  if (modelo.rowCount({}) != n) state.SkipWithError("filas perdidas");
 }
 
 void BM_GrabarLista(benchmark::State& state) {
@@ -417,10 +582,20 @@ int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  // Runs of each load and import; FEROLIN_BENCH_VUELTAS=1 under callgrind,
-  // which counts instructions the same on a busy machine.
+  // Runs of each load, import and opening, the best one quoted ("_min"):
+  // the machine is shared. FEROLIN_BENCH_VUELTAS=1 under callgrind, which
+  // counts instructions the same on a busy machine.
   const char* v = std::getenv("FEROLIN_BENCH_VUELTAS");
   const int vueltas = v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 3;
+  auto medir = [vueltas](const char* nombre, void (*f)(benchmark::State&)) {
+    return benchmark::RegisterBenchmark(nombre, f)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(vueltas)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) {
+          return *std::min_element(v.begin(), v.end());
+        });
+  };
   // Grouped by master size, so each master table is built once.
   benchmark::RegisterBenchmark("BM_Arranque", BM_Arranque)
       ->Unit(benchmark::kMillisecond)
@@ -429,26 +604,37 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
   for (const int n : {10 * kMil, 100 * kMil, 1000 * kMil}) {
-    auto medir = [vueltas](const char* nombre, void (*f)(benchmark::State&)) {
-      return benchmark::RegisterBenchmark(nombre, f)
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(vueltas);
-    };
     medir("BM_CargarListaPiso", BM_CargarListaPiso)->Arg(n);
     medir("BM_CargarListaPisoModeloPropio", BM_CargarListaPisoModeloPropio)->Arg(n);
     medir("BM_CargarLista", BM_CargarLista)->Arg(n);
     // Second argument: 1 for a file whose codes ascend, 0 for scattered codes.
-    medir("BM_ImportarArchivoPiso", BM_ImportarArchivoPiso)->Args({n, 1});
+    // Third argument of the floor: 0 splits the file only, 1 also looks up
+    // the codes and shows the rows.
+    medir("BM_ImportarArchivoPiso", BM_ImportarArchivoPiso)
+        ->Args({n, 1, 0})
+        ->Args({n, 1, 1})
+        ->Args({n, 0, 1});
     medir("BM_ImportarArchivo", BM_ImportarArchivo)->Args({n, 1})->Args({n, 0});
+    // Keystrokes: the mean of many.
+    for (const int tecleo : {0, 1, 2, 3}) {
+      for (auto* f : {BM_TeclaGrillaPiso, BM_TeclaGrilla}) {
+        benchmark::RegisterBenchmark(f == BM_TeclaGrilla ? "BM_TeclaGrilla" : "BM_TeclaGrillaPiso",
+                                     f)
+            ->Args({n, tecleo})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(tecleo == 3 ? 10 : 50);
+      }
+    }
     if (n < 100 * kMil) continue;
-    benchmark::RegisterBenchmark("BM_AbrirPlanilla", BM_AbrirPlanilla)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("BM_TeclaPlanilla", BM_TeclaPlanilla)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
+    medir("BM_AbrirPlanillaPiso", BM_AbrirPlanillaPiso)->Arg(n);
+    medir("BM_AbrirPlanilla", BM_AbrirPlanilla)->Arg(n);
+    for (auto* f : {BM_TeclaPlanillaPiso, BM_TeclaPlanilla}) {
+      benchmark::RegisterBenchmark(
+          f == BM_TeclaPlanilla ? "BM_TeclaPlanilla" : "BM_TeclaPlanillaPiso", f)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(20);
+    }
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,8 +4,11 @@
 // the editor then opens over the current cell, in view; and closing the
 // window in the middle stops the work.
 
+#include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -158,6 +161,51 @@ TEST_P(ListaLarga, ImportacionEnElOrdenDelArchivo) {
   EXPECT_EQ(Mensajes(kNoExiste), 1);
   EXPECT_EQ(prompt.prompts().size(), 3u);  // question, file dialog, missing code
   EditorSobreLaCeldaActual(331, 0);
+}
+
+// While a long import runs, window events run, the progress bar shows and
+// moves forward (painted as it moves), and it is gone at the end.
+TEST_P(ListaLarga, LaBarraDeProgresoAvanzaDuranteLaImportacion) {
+  Abrir();
+  // Long enough for the window's events to run many times on the way.
+  constexpr int kLineas = 50000;
+  std::string archivo;
+  for (int n = 0; n < kLineas; ++n) archivo += Codigo(n % kCuentas + 1) + ",c\r\n";
+  const auto ruta = base->folder() / "lista.txt";
+  std::ofstream(ruta, std::ios::binary) << archivo;
+
+  QProgressBar& barra = ventana->Progreso();
+  struct Pintadas : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } pintadas;
+  barra.installEventFilter(&pintadas);
+  std::vector<int> valores;
+  QTimer reloj;
+  reloj.setInterval(0);
+  QObject::connect(&reloj, &QTimer::timeout, [&] {
+    if (!barra.isVisible()) return;
+    valores.push_back(barra.value());
+    // The bar moves at most every 100 ms: the first few events outlast that.
+    if (valores.size() <= 2) QThread::msleep(110);
+  });
+  reloj.start();
+  prompt.Answer(ui::answer::kYes).AnswerFile(ruta.string());
+  ventana->CmdBuscar_Click();
+  reloj.stop();
+
+  ASSERT_GE(valores.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(valores.begin(), valores.end()));
+  EXPECT_GT(valores.back(), valores.front());
+  EXPECT_LE(valores.back(), kLineas);
+  EXPECT_GE(pintadas.n, 2);
+  EXPECT_FALSE(barra.isVisible());
+  ASSERT_EQ(grilla().Rows(), kLineas + 2);
+  EXPECT_EQ(grilla().TextMatrix(kLineas, 0), Codigo(kCuentas));
+  EXPECT_EQ(prompt.prompts().size(), 2u);  // question and file dialog
 }
 
 TEST_P(ListaLarga, CerrarDuranteUnaImportacionLaDetiene) {
