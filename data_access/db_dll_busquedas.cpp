@@ -10,6 +10,13 @@ namespace {
 
 using texto::Recortar;
 
+// No key holds a control character, and none can be written into a
+// statement: such a value is not looked for. A caller's result set is
+// opened without rows, as after any search that found nothing.
+std::string SinBuscar() {
+  return " with(nolock)  WHERE 1 = 0";
+}
+
 bool EsNumerico(int tipo) {
   return tipo == 3 || tipo == 4 || tipo == 5;
 }
@@ -56,12 +63,15 @@ bool DB_Dll::ExisteEnTabla(const std::string& Tabla, const std::string& ValorBus
                            const std::string& Campo, db::Recordset* Lrcs, int Tipodato,
                            const std::string& Condicion, bool SoloLectura) {
   std::string sql;
-  if (!Condicion.empty()) {
+  if (Condicion.empty() && Tipodato == 8 && texto::TieneControles(ValorBuscado)) {
+    if (!Lrcs) return false;
+    sql = "SELECT TOP 1 * FROM " + Tabla + SinBuscar();
+  } else if (!Condicion.empty()) {
     sql = "SELECT TOP 1 * FROM " + Tabla + " with(nolock) " +
           (texto::Contiene(Condicion, " WHERE ") ? " " : " WHERE ") + Condicion;
   } else if (Tipodato == 8) {
     sql = "SELECT TOP 1  * FROM " + Tabla + " with(nolock)  WHERE LTRIM(RTRIM(" + Campo + ")) ='" +
-          texto::DoblarApostrofes(Recortar(ValorBuscado)) + "'";
+          texto::LiteralSql(Recortar(ValorBuscado)) + "'";
   } else {
     sql = "SELECT TOP 1 * FROM " + Tabla + " with(nolock)  WHERE " + Campo + " = ";
     if (Tipodato == 7) {
@@ -98,13 +108,16 @@ bool DB_Dll::ExisteEnTablaST(const std::string& Tabla, const std::string& ValorB
                              const std::string& Campo, db::Recordset* Lrcs, int Tipodato,
                              const std::string& Condicion, bool SoloLectura) {
   std::string sql;
-  if (!Condicion.empty()) {
+  if (Condicion.empty() && Tipodato == 8 && texto::TieneControles(ValorBuscado)) {
+    if (!Lrcs) return false;
+    sql = "SELECT * FROM " + Tabla + SinBuscar();
+  } else if (!Condicion.empty()) {
     sql = "SELECT * FROM " + Tabla + " with(nolock)  " +
           (texto::Contiene(Condicion, " WHERE ") ? " " : " WHERE ") + Condicion;
   } else {
     sql = "SELECT * FROM " + Tabla + " with(nolock)   WHERE " + Campo;
     if (Tipodato == 8) {
-      sql += " ='" + texto::DoblarApostrofes(ValorBuscado) + "'";
+      sql += " ='" + texto::LiteralSql(ValorBuscado) + "'";
     } else if (Tipodato == 7) {
       sql += " = " + Recortar(ValorBuscado) + " ";
     } else if (EsNumerico(Tipodato)) {
@@ -138,14 +151,15 @@ std::string DB_Dll::DatosTabla(const std::string& Tabla, const std::string& Valo
                                const std::string& CampoDevuelto, const std::string& Campo,
                                int Tipodato, const std::string& Condicion, bool UsaTrim,
                                bool IgnoraError) {
+  if (Tipodato == 8 && texto::TieneControles(ValorBuscado)) return "";
   const std::string inicio = "SELECT TOP 1 * FROM " + Tabla + " with(nolock)  WHERE ";
   const std::string fin = Recortar(Condicion).empty() ? "" : " AND " + Condicion;
   std::string sql;
   if (Tipodato == 8 && UsaTrim) {
-    sql = inicio + "LTRIM(RTRIM(" + Campo + ")) ='" +
-          texto::DoblarApostrofes(Recortar(ValorBuscado)) + "' " + fin;
+    sql = inicio + "LTRIM(RTRIM(" + Campo + ")) ='" + texto::LiteralSql(Recortar(ValorBuscado)) +
+          "' " + fin;
   } else if (Tipodato == 8) {
-    sql = inicio + Campo + " ='" + texto::DoblarApostrofes(ValorBuscado) + "' " + fin;
+    sql = inicio + Campo + " ='" + texto::LiteralSql(ValorBuscado) + "' " + fin;
   } else if (Tipodato == 7) {
     sql = inicio + Campo + " = #" + Recortar(ValorBuscado) + "# " + fin;
   } else if (EsNumerico(Tipodato)) {

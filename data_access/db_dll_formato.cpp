@@ -74,6 +74,7 @@ std::string DB_Dll::SQLValue(const db::Value& Valor, const std::string& Tipo) {
     valor = utilidades_.Reemplazar(NumeroRegional(utilidades_.TextoANumero(valor)), ",", ".");
   } else if (Tipo == "'") {
     comilla = "'";
+    valor = texto::LiteralSql(valor, texto::Apostrofes::Dejar);
   }
   if (Valor.IsNull() && Tipo != "@") {
     valor = "NULL";

@@ -9,7 +9,7 @@ void AgregarCampo(ContextoDatos& contexto, CamposValores& campos, const std::str
                   std::string& Valor, const std::string& Tipo, bool Reiniciar) {
   if (Reiniciar) campos.clear();
   campos.emplace_back();
-  Valor = texto::QuitarApostrofes(Valor);
+  Valor = texto::LiteralSql(Valor, texto::Apostrofes::Quitar);
   CampoValor& registro = campos.back();
   registro.campo = Campo;
   registro.valor = texto::IgualSinCaso(Valor, "NULL")

@@ -123,6 +123,43 @@ std::string QuitarApostrofes(std::string_view s) {
   return r;
 }
 
+namespace {
+
+bool EsControlOTab(char c) {
+  return static_cast<unsigned char>(c) < 0x20;
+}
+
+bool EsControl(char c) {
+  return EsControlOTab(c) && c != '\t';
+}
+
+}  // namespace
+
+bool TieneControles(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), EsControlOTab);
+}
+
+std::string SinControles(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s) {
+    if (!EsControl(c)) r += c;
+  }
+  return r;
+}
+
+std::string LiteralSql(std::string_view s, Apostrofes apostrofes) {
+  std::string r;
+  r.reserve(s.size() + 2);
+  for (char c : s) {
+    if (EsControl(c)) continue;
+    if (c == '\'' && apostrofes == Apostrofes::Quitar) continue;
+    r += c;
+    if (c == '\'' && apostrofes == Apostrofes::Doblar) r += '\'';
+  }
+  return r;
+}
+
 double ValorNumerico(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;

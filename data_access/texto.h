@@ -39,6 +39,20 @@ std::string RecortarBlancosYSaltos(std::string_view s);
 std::string DoblarApostrofes(std::string_view s);
 std::string QuitarApostrofes(std::string_view s);
 
+// Control characters (below 0x20) never reach SQL text: a NUL cuts the
+// statement short on the way to a server, which then refuses the rest.
+// Whether the text holds any character below 0x20, tab included: no code
+// holds one.
+bool TieneControles(std::string_view s);
+// The text without its control characters; tabs stay.
+std::string SinControles(std::string_view s);
+// A value as it stands between apostrophes in SQL: without its control
+// characters (tabs stay), its apostrophes doubled, or removed as the suite's
+// statement builder does, or left to a caller that passes none. Every value
+// the program writes between apostrophes goes through it.
+enum class Apostrofes { Doblar, Quitar, Dejar };
+std::string LiteralSql(std::string_view s, Apostrofes apostrofes = Apostrofes::Doblar);
+
 // The number at the start of a text: leading blanks and tabs skipped, optional
 // sign, digits and one "." as decimal point; 0 when there is none. Read
 // without regard to the C locale; too many digits give an infinite value.

@@ -699,9 +699,9 @@ void Lib_FrmCons3::InformarFaltante() {
     std::string st =
         "INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values('" +
         QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString() + "','" +
-        texto::DoblarApostrofes(contexto_.tarvex.utilidades().AjustarTexto(codigo, 25)) + "','" +
-        texto::DoblarApostrofes(texto::Recortar(descripcion)) + "','" +
-        texto::DoblarApostrofes(db.gUsuario) + "')";
+        texto::LiteralSql(contexto_.tarvex.utilidades().AjustarTexto(codigo, 25)) + "','" +
+        texto::LiteralSql(texto::Recortar(descripcion)) + "','" + texto::LiteralSql(db.gUsuario) +
+        "')";
     db.EjecutaConsultaSQL(st);
   });
 }

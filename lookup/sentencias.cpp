@@ -113,11 +113,11 @@ BusquedaF5 SentenciaF5Lista(const std::string& sql, const std::string& sqlActual
     std::string patron = texto;
     for (auto& c : patron)
       if (c == ' ') c = '%';
-    r.sql = r.sqlActual + conector + prefijo + campo + " like '%" +
-            texto::DoblarApostrofes(patron) + "%' " + r.colaOrden;
+    r.sql = r.sqlActual + conector + prefijo + campo + " like '%" + texto::LiteralSql(patron) +
+            "%' " + r.colaOrden;
   } else {
     texto = texto::Reemplazar(texto, "*", "%");
-    r.sql = r.sqlActual + conector + prefijo + campo + " like '" + texto::DoblarApostrofes(texto) +
+    r.sql = r.sqlActual + conector + prefijo + campo + " like '" + texto::LiteralSql(texto) +
             "%' " + r.colaOrden;
   }
   r.sqlActual = r.sql;
@@ -136,7 +136,7 @@ BusquedaF5 SentenciaF5Arbol(const std::string& sql, const std::string& texto) {
   }
   std::string conector = texto::Contiene(sql, "where") ? " and " : " where ";
   if (conector == " and ") cabeza = AgruparCondicion(cabeza);
-  r.sql = cabeza + conector + "Descripcion" + " like '%" + texto::DoblarApostrofes(texto) + "%' " +
+  r.sql = cabeza + conector + "Descripcion" + " like '%" + texto::LiteralSql(texto) + "%' " +
           r.colaOrden;
   r.sqlActual = r.sql;
   return r;

@@ -20,7 +20,7 @@ std::string Sentencia(DB_Dll& gdb, std::span<const std::string> codigos) {
   for (std::size_t i = 0; i < codigos.size(); ++i) {
     if (i > 0) sql += ',';
     sql += '\'';
-    sql += texto::DoblarApostrofes(codigos[i]);
+    sql += texto::LiteralSql(codigos[i]);
     sql += '\'';
   }
   sql += ')';

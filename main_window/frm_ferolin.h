@@ -45,12 +45,6 @@ class Frm_Ferolin : public QWidget {
     std::function<std::string()> consultarCuenta;
     // End-of-run work when the window unloads (FinalizarPrograma).
     std::function<void()> finalizar;
-    // Whether saving runs each insert (of a block of rows or of one row)
-    // inside a savepoint of its own, for a server that would abort the whole
-    // transaction on a refused statement. Unset: none; the engines keep the
-    // transaction alive (SQL Server and SQLite by themselves, PostgreSQL
-    // through the driver's statement rollback, which the ODBC engine sets).
-    std::optional<bool> puntoDeGuardadoPorFila;
   };
   // Servicios left empty take the program's own procedures.
   explicit Frm_Ferolin(ContextoPrograma& ctx, Servicios servicios = {}, QWidget* parent = nullptr);
@@ -138,7 +132,6 @@ class Frm_Ferolin : public QWidget {
   bool EntrarLista(const std::vector<lista::Entrada>& entradas, const char* procedimiento);
   void ComenzarProgreso(std::size_t total);
   void AvanzarProgreso(std::size_t hecho);
-  void GrabarLista();
   std::string TituloPrograma() const;
 
   ContextoPrograma& ctx_;

@@ -35,10 +35,17 @@ void Frm_Ferolin::CmdBuscar_Click() {
 
   // The file is read whole and closed before the grid is touched, so it is
   // closed on every path.
-  std::vector<std::string> lineas;
-  if (!paso([&] { lineas = LineasImportacion(os::ReadFileBytes(dialogo_.NombreArchivo())); })) {
+  std::optional<std::vector<std::string>> leidas;
+  if (!paso([&] { leidas = LineasImportacion(os::ReadFileBytes(dialogo_.NombreArchivo())); })) {
     return;
   }
+  // A file that is not text is refused whole, with one message.
+  if (!leidas) {
+    ctx_.prompt.Message(AvisoArchivoNoEsTexto(dialogo_.NombreArchivo()),
+                        ui::buttons::kOk + ui::icon::kWarning, "Aviso al Operador");
+    return;
+  }
+  std::vector<std::string>& lineas = *leidas;
 
   // Each line is released as soon as it is split: a file of a million lines
   // is held once, not twice.

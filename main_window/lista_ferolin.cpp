@@ -11,15 +11,20 @@ std::string CodigoDeClave(std::string_view clave) {
   return texto::Recortar(clave.substr(8));
 }
 
+Entrada EntradaDeFila(std::string_view codigo, std::string_view comentario) {
+  return {texto::Recortar(texto::SinControles(codigo)),
+          texto::Recortar(texto::SinControles(comentario))};
+}
+
 namespace {
 
 constexpr const char* kInsertar = "INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES";
 
 void AgregarValores(std::string& s, std::string_view codigo, std::string_view comentario) {
   s += "('FEROLIN','FEROLIN_";
-  s += texto::DoblarApostrofes(codigo);
+  s += texto::LiteralSql(codigo);
   s += " ','";
-  s += texto::DoblarApostrofes(comentario);
+  s += texto::LiteralSql(comentario);
   s += "')";
 }
 

@@ -18,13 +18,18 @@ inline constexpr const char* kSentenciaBorrarLista =
 // The prefix itself is not looked at.
 std::string CodigoDeClave(std::string_view clave);
 
-// The insert of one entry; code and comment are stored as given (callers trim).
+// The insert of one entry; code and comment are stored as given (callers
+// trim), less control characters, which never reach SQL text.
 std::string SentenciaInsertarCuenta(std::string_view codigo, std::string_view comentario);
 
 struct Entrada {
   std::string codigo;
   std::string comentario;
 };
+
+// The entry a grid row is stored as: code and comment trimmed, without their
+// control characters (tabs stay). An empty code is not stored.
+Entrada EntradaDeFila(std::string_view codigo, std::string_view comentario);
 
 // Entries a save sends in one statement. SQL Server takes at most 1,000 rows
 // in a VALUES list; a refused block is sent again row by row, so smaller

@@ -28,6 +28,13 @@ outside::ErrorInfo ErrorActual() {
 
 bool EjecutarPaso(outside::Utilidades& utilidades, const std::string& procedimiento,
                   const std::function<void()>& paso, bool saltarArgumentoInvalido) {
+  return EjecutarPaso(
+      [&](const outside::ErrorInfo& e) { return utilidades.ManejarError(e, procedimiento); }, paso,
+      saltarArgumentoInvalido);
+}
+
+bool EjecutarPaso(const std::function<int(const outside::ErrorInfo&)>& manejar,
+                  const std::function<void()>& paso, bool saltarArgumentoInvalido) {
   for (;;) {
     outside::ErrorInfo error;
     try {
@@ -37,7 +44,7 @@ bool EjecutarPaso(outside::Utilidades& utilidades, const std::string& procedimie
       error = ErrorActual();
     }
     if (saltarArgumentoInvalido && error.number == kArgumentoInvalido) return true;
-    const int respuesta = utilidades.ManejarError(error, procedimiento);
+    const int respuesta = manejar(error);
     if (respuesta == 4) continue;
     return respuesta == 5;
   }

@@ -23,5 +23,8 @@ outside::ErrorInfo ErrorActual();
 // not reported and the procedure goes on.
 bool EjecutarPaso(outside::Utilidades& utilidades, const std::string& procedimiento,
                   const std::function<void()>& paso, bool saltarArgumentoInvalido = false);
+// The same, the failure reported by `manejar` (ManejarError's answers).
+bool EjecutarPaso(const std::function<int(const outside::ErrorInfo&)>& manejar,
+                  const std::function<void()>& paso, bool saltarArgumentoInvalido = false);
 
 }  // namespace ferolin

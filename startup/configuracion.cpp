@@ -52,7 +52,7 @@ std::string LeerClave(ContextoPrograma& ctx, DB_Dll& dbl, const std::string& Cla
   }
   const std::string clave = texto::Recortar(Clave);
   std::string sql = "SELECT VALOR, valoraux FROM " + ctx.gTablaConfiguracion +
-                    " with(nolock)  WHERE CLAVE = '" + texto::DoblarApostrofes(clave) + "'";
+                    " with(nolock)  WHERE CLAVE = '" + texto::LiteralSql(clave) + "'";
   if (texto::IgualSinCasoUnicode(clave, "[FECHA DESDE]") ||
       texto::IgualSinCasoUnicode(clave, "[FECHA HASTA]")) {
     sql = texto::MayusculasUnicode(sql);
@@ -214,7 +214,7 @@ void LeerUsuario(ContextoPrograma& ctx) {
   auto paso = [](auto&& f) { pasos::Omitible("CargarConfiguracion", f); };
   db::Recordset rs;
   std::string sql = "Select * from ta_usuarios  with(nolock)  where Nombre = '" +
-                    texto::DoblarApostrofes(ctx.gUsuarioLogeado) + "'";
+                    texto::LiteralSql(ctx.gUsuarioLogeado) + "'";
   {
     LecturaDeLaSerie lectura(ctx);
     paso([&] { dbl.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });
@@ -318,7 +318,7 @@ void GrabaCfgKV(ContextoPrograma& ctx, const std::string& Clave, const std::stri
   const std::string rutina = "GrabaCfgKV";
   db::Recordset rs;
   std::string sql = "SELECT * FROM " + ctx.gTablaConfiguracion + " with(nolock)  WHERE CLAVE = '" +
-                    texto::DoblarApostrofes(Clave) + "'";
+                    texto::LiteralSql(Clave) + "'";
   pasos::Omitible(rutina, [&] { est.AbrirRecordset(sql, rs, &est.gCnn(), 2, 3, -1, true); });
   pasos::Omitible(rutina, [&] {
     ExigirAbierto(rs);

@@ -30,8 +30,8 @@ std::string NombreTarea(ContextoPrograma& ctx, const std::string& programa) {
       "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre "
       " FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
       " WHERE (TA_TAREAS.USUARIO = '" +
-      texto::DoblarApostrofes(ctx.gUsuarioLogeado) + "') AND (TA_MENU.Proceso LIKE '%" +
-      texto::DoblarApostrofes(programa) + "%')";
+      texto::LiteralSql(ctx.gUsuarioLogeado) + "') AND (TA_MENU.Proceso LIKE '%" +
+      texto::LiteralSql(programa) + "%')";
   db::Recordset rs;
   std::optional<std::string> tarea;
   pasos::Omitible(kRutinaIngreso, [&] { db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); });

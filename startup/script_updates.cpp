@@ -1,8 +1,11 @@
 // A list of statements run as one script inside one transaction on gDB.
 
+#include <optional>
+
 #include "data_access/db_dll.h"
 #include "data_access/error_report.h"
 #include "data_access/texto.h"
+#include "platform/db/transaction.h"
 #include "startup/pasos.h"
 #include "startup/servicios.h"
 
@@ -43,11 +46,15 @@ ResultadoScript GActualizarDatoScript(ContextoPrograma& ctx,
   }
   if (cuerpo.empty()) return r;
 
+  // The script as the suite writes it, for the logs; its statements run in
+  // a transaction object, which undoes them on every way out but a commit.
   const std::string script = std::string("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
   r.TextoEjecutado = script;
   // Errors left by earlier statements must not count against this script.
   if (!pasos::Reportado([&] { db.Operaciones().Errors().Clear(); }, reportar)) return r;
-  Ejecutar(db, script);
+  std::optional<db::Transaction> tx;
+  if (!pasos::Reportado([&] { tx.emplace(db.gCnn()); }, reportar)) return r;
+  Ejecutar(db, cuerpo + kCR);
 
   long codigo = 0;
   std::string mostrar;
@@ -76,7 +83,7 @@ ResultadoScript GActualizarDatoScript(ContextoPrograma& ctx,
   if (!seguir) return r;
 
   if (r.Fallo) {
-    Ejecutar(db, "ROLLBACK TRANSACTION");
+    pasos::Omitible(kRutina, [&] { tx->Rollback(); });
     if (!pasos::Reportado(
             [&] { GrabarErrorTabla(ctx, script, ctx.nombrePrograma, codigo, r.MensajeError); },
             reportar))
@@ -96,19 +103,19 @@ ResultadoScript GActualizarDatoScript(ContextoPrograma& ctx,
     const bool confirmado = pasos::Reportado(
         [&] {
           r.Fallo = false;
-          std::string commit = "COMMIT TRANSACTION";
-          db.EjecutaConsultaSQL(commit);
-          auto& errores = db.Operaciones().Errors();
-          if (errores.Empty()) return;
-          const db::ProviderError e = errores.Item(0);
-          errores.Clear();
-          r.Fallo = true;
-          codigo = e.nativeError;
-          r.MensajeError = e.description;
-          throw db::DbError(e.number != 0 ? e.number : db::err::kUnspecified, e.description);
+          try {
+            tx->Commit();
+          } catch (const db::DbError& e) {
+            auto& errores = db.Operaciones().Errors();
+            r.Fallo = true;
+            codigo = errores.Empty() ? 0 : errores.Item(0).nativeError;
+            r.MensajeError = errores.Empty() ? e.description() : errores.Item(0).description;
+            errores.Clear();
+            throw;
+          }
         },
         reportar);
-    if (r.Fallo) Ejecutar(db, "ROLLBACK TRANSACTION");
+    if (r.Fallo) pasos::Omitible(kRutina, [&] { tx->Rollback(); });
     if (!confirmado) return r;
   }
   r.CodigoError = codigo;

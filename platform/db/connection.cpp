@@ -55,6 +55,7 @@ struct Connection::Impl {
   // and the statement that failed.
   [[noreturn]] void Fail(const EngineFailure& f, const std::string& statement = "") {
     for (const ProviderError& e : f.diagnostics) errors.Add(e);
+    Settle(f);
     const long number = f.connectionLost ? err::kUnspecified : f.number;
     std::string description =
         f.diagnostics.empty() ? "Unspecified error" : f.diagnostics.front().description;
@@ -117,20 +118,46 @@ struct Connection::Impl {
                                       Key(keys, {"provider"}) + ")");
   }
 
-  // Transactions. On the embedded engine they nest the way the server's do
-  // (a counter like @@TRANCOUNT: only the outermost commit writes, any
-  // rollback undoes everything), so a script's BEGIN TRANSACTION inside a
-  // BeginTrans works as it does there. Other engines get one level.
+  // Transactions nest the way the server's do on every engine: a counter
+  // like @@TRANCOUNT, where only the outermost commit writes and any
+  // rollback undoes everything, so a script's BEGIN TRANSACTION inside a
+  // BeginTrans works as it does there.
   enum class Tx { Begin, Commit, Rollback };
   int tranCount = 0;
+  int savepoints = 0;
+  bool aborted = false;  // only a rollback (to a savepoint) is accepted
+  std::uint64_t serial = 0;
 
-  bool Nests() const { return engine->dialect() == Dialect::Sqlite; }
+  void Ended() {
+    tranCount = 0;
+    savepoints = 0;
+    aborted = false;
+  }
 
+  // The count follows the engine: a transaction begun by a statement the
+  // client did not see counts one level, one the engine no longer holds
+  // (the server ended it) counts none.
   int Level() {
     const bool open = engine->InTransaction();
-    if (!open) tranCount = 0;
-    if (open && tranCount == 0) tranCount = 1;  // begun by a statement we did not see
+    if (!open && tranCount > 0) Ended();
+    if (open && tranCount == 0) {
+      tranCount = 1;
+      ++serial;
+    }
     return tranCount;
+  }
+
+  // After a refused statement: what the server kept of the transaction.
+  void Settle(const EngineFailure& f) {
+    if (!engine || (tranCount == 0 && !engine->InTransaction())) return;
+    if (Level() > 0 && f.abortsTransaction) aborted = true;
+  }
+
+  [[noreturn]] void RaiseAborted() {
+    const std::string description =
+        "The transaction was rolled back: a statement in it was refused.";
+    errors.Add(ProviderError{"25000", err::kTransactionAborted, 0, description, kSource});
+    Raise(err::kTransactionAborted, description);
   }
 
   // fromScript: the statement form (BEGIN TRANSACTION ... in a batch), which
@@ -141,8 +168,7 @@ struct Connection::Impl {
       if (tx == Tx::Begin) {
         if (level == 0) {
           engine->Begin();
-        } else if (!Nests()) {
-          Raise(err::kNotSupported, "A transaction is already running on this connection.");
+          ++serial;
         }
         tranCount = level + 1;
         return;
@@ -157,26 +183,96 @@ struct Connection::Impl {
         throw EngineError(std::move(f));
       }
       if (tx == Tx::Rollback) {
-        tranCount = 0;
+        Ended();
         engine->Rollback();
-      } else if (level == 1) {
-        engine->Commit();  // a failed commit leaves the transaction open
-        tranCount = 0;
-      } else {
+      } else if (level > 1) {
         tranCount = level - 1;
+      } else if (aborted) {
+        // The server would turn the commit into a rollback without a word.
+        Ended();
+        try {
+          engine->Rollback();
+        } catch (const EngineError&) {
+          // Over either way; the refusal below is what the caller must hear.
+        }
+        RaiseAborted();
+      } else {
+        engine->Commit();  // a refused commit may leave the transaction open
+        Ended();
       }
     } catch (const EngineError& e) {
       Fail(e.failure(), statement);
     }
   }
 
-  // The adapted statement when it is a transaction statement the client runs itself.
+  // The adapted statement when it is a transaction statement the client runs
+  // itself. SQL Server's batches keep their own.
   std::optional<Tx> TransactionStatement(const std::string& statement) const {
-    if (!Nests()) return std::nullopt;
-    if (statement == "BEGIN TRANSACTION") return Tx::Begin;
+    const Dialect d = engine->dialect();
+    if (d != Dialect::Sqlite && d != Dialect::PostgreSql) return std::nullopt;
+    if (statement == "BEGIN TRANSACTION" || statement == "BEGIN") return Tx::Begin;
     if (statement == "COMMIT") return Tx::Commit;
     if (statement == "ROLLBACK") return Tx::Rollback;
     return std::nullopt;
+  }
+
+  // PostgreSQL aborts the whole transaction on any refused statement. The
+  // client undoes the refused statement alone, as the other engines do, with
+  // a savepoint of its own sent apart from the statement: one sent in the
+  // same message (the driver's way) is lost with a text the server cannot
+  // parse, and the driver then ends the whole transaction.
+  bool GuardsStatements() const {
+    return tranCount > 0 && !aborted && engine->dialect() == Dialect::PostgreSql;
+  }
+
+  StatementResult RunGuarded(const std::string& statement, int seconds) {
+    static const std::string kName = "ferolin_stmt";
+    engine->Execute("SAVEPOINT " + kName, seconds);
+    StatementResult r;
+    try {
+      r = engine->Execute(statement, seconds);
+    } catch (const EngineError& e) {
+      EngineFailure f = e.failure();
+      if (engine->InTransaction()) {
+        try {
+          engine->Execute("ROLLBACK TO SAVEPOINT " + kName, seconds);
+          engine->Execute("RELEASE SAVEPOINT " + kName, seconds);
+          f.abortsTransaction = false;
+        } catch (const EngineError&) {
+          // The transaction stays able only to roll back; the refusal says so.
+        }
+      }
+      throw EngineError(std::move(f));
+    }
+    engine->Execute("RELEASE SAVEPOINT " + kName, seconds);
+    return r;
+  }
+
+  enum class Sp { Set, RollbackTo, Release };
+
+  // Savepoint statements in the engine's own words; "" where the engine has
+  // none (SQL Server and Oracle keep a savepoint until the transaction ends).
+  std::string SavepointText(Sp op, int depth) const {
+    const std::string name = "ferolin_sp" + std::to_string(depth);
+    const Dialect d = engine->dialect();
+    if (d == Dialect::SqlServer) {
+      return op == Sp::Set          ? "SAVE TRANSACTION " + name
+             : op == Sp::RollbackTo ? "ROLLBACK TRANSACTION " + name
+                                    : "";
+    }
+    if (op == Sp::Set) return "SAVEPOINT " + name;
+    if (op == Sp::RollbackTo) return "ROLLBACK TO SAVEPOINT " + name;
+    return d == Dialect::Other ? "" : "RELEASE SAVEPOINT " + name;
+  }
+
+  void RunSavepoint(Sp op, int depth) {
+    const std::string text = SavepointText(op, depth);
+    if (text.empty()) return;
+    try {
+      engine->Execute(text, commandTimeout);
+    } catch (const EngineError& e) {
+      Fail(e.failure());
+    }
   }
 
   Engine& Require(long closedNumber) {
@@ -234,7 +330,7 @@ void Connection::Close() {
   }
   impl_->catalog.reset();
   impl_->engine.reset();
-  impl_->tranCount = 0;
+  impl_->Ended();
 }
 
 bool Connection::IsOpen() const {
@@ -290,7 +386,8 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql, long* rec
     }
     StatementResult r;
     try {
-      r = engine.Execute(statement, seconds);
+      r = impl_->GuardsStatements() ? impl_->RunGuarded(statement, seconds)
+                                    : engine.Execute(statement, seconds);
     } catch (const EngineError& e) {
       if (recordsAffected) *recordsAffected = affected;
       impl_->Fail(e.failure(), statement);
@@ -319,6 +416,48 @@ void Connection::RollbackTrans() {
   impl_->Require(err::kConnectionUnusable);
   impl_->errors.Clear();
   impl_->Transaction(Impl::Tx::Rollback, false);
+}
+
+int Connection::TransactionLevel() const {
+  if (!impl_->engine) return 0;
+  return impl_->Level();
+}
+
+bool Connection::TransactionAborted() const {
+  return TransactionLevel() > 0 && impl_->aborted;
+}
+
+std::uint64_t Connection::TransactionSerial() const {
+  return impl_->serial;
+}
+
+int Connection::SavepointDepth() const {
+  return TransactionLevel() > 0 ? impl_->savepoints : 0;
+}
+
+int Connection::BeginSavepoint() {
+  impl_->Require(err::kConnectionUnusable);
+  impl_->errors.Clear();
+  if (impl_->Level() == 0) Raise(err::kNoTransaction, "No transaction is active.");
+  const int depth = impl_->savepoints + 1;
+  impl_->RunSavepoint(Impl::Sp::Set, depth);
+  impl_->savepoints = depth;
+  return depth;
+}
+
+void Connection::EndSavepoint(int depth, bool keep) {
+  impl_->Require(err::kConnectionUnusable);
+  impl_->errors.Clear();
+  if (impl_->Level() == 0 || depth > impl_->savepoints) {
+    Raise(err::kNoTransaction, "The savepoint is no longer active.");
+  }
+  if (!keep) {
+    impl_->RunSavepoint(Impl::Sp::RollbackTo, depth);
+    // Every refusal since the savepoint is undone with it.
+    impl_->aborted = false;
+  }
+  impl_->savepoints = depth - 1;
+  impl_->RunSavepoint(Impl::Sp::Release, depth);
 }
 
 int Connection::CommandTimeout() const {

@@ -3,6 +3,7 @@
 // provider strings, picks the engine, passes SQL Server's dialect through the
 // adapter for the engine, and keeps the provider error collection.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,15 +55,28 @@ class Connection {
   // is never raised here: a closed connection gives err::kConnectionUnusable.
   std::unique_ptr<Recordset> Execute(const std::string& sql, long* recordsAffected = nullptr);
 
-  // CommitTrans/RollbackTrans without a transaction raise err::kNoTransaction.
-  // On the embedded engine transactions nest as on the server (BeginTrans and
-  // a script's BEGIN TRANSACTION count alike; only the outermost commit
-  // writes; a rollback undoes all); on other engines a BeginTrans inside a
-  // transaction raises err::kNotSupported. Close and destruction roll back
-  // what is pending.
+  // Transactions nest as on the server, on every engine: a BeginTrans inside
+  // a transaction opens one more level (a script's BEGIN TRANSACTION counts
+  // alike), only the outermost CommitTrans writes, and a RollbackTrans undoes
+  // every level. A statement refused inside a transaction is undone alone
+  // and the transaction goes on, on every engine (on PostgreSQL the client
+  // undoes it to a savepoint of its own), unless the refusal ended the
+  // transaction (a lost connection, an engine that rolls back on a severe
+  // error: TransactionLevel() then says so) or left it able only to roll
+  // back (TransactionAborted(); a commit then rolls back and raises
+  // err::kTransactionAborted). CommitTrans/RollbackTrans without a
+  // transaction raise err::kNoTransaction. Close and destruction roll back
+  // what is pending. The program uses them through db::Transaction.
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
+  // Levels of transaction open, 0 when none. A transaction the server ended
+  // by itself (a lost connection, an engine that rolled back on a severe
+  // error) counts none from the refused statement on.
+  int TransactionLevel() const;
+  // True when a refused statement left the transaction able only to roll
+  // back (to a savepoint).
+  bool TransactionAborted() const;
 
   int CommandTimeout() const;  // seconds, default 30; 0 = no limit
   void SetCommandTimeout(int seconds);
@@ -86,6 +100,16 @@ class Connection {
   std::string DbmsName() const;
 
  private:
+  friend class Transaction;
+  friend class Savepoint;
+  // Changes each time an outermost transaction begins, so an object can tell
+  // its own transaction from a later one.
+  std::uint64_t TransactionSerial() const;
+  // Savepoints nest inside the transaction; they are numbered by depth.
+  int BeginSavepoint();
+  void EndSavepoint(int depth, bool keep);
+  int SavepointDepth() const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

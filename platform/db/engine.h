@@ -32,6 +32,9 @@ struct EngineFailure {
   long number = err::kUnspecified;  // ADO number to raise (err::*)
   std::vector<ProviderError> diagnostics;
   bool connectionLost = false;
+  // The refusal left the open transaction able only to roll back (to a
+  // savepoint). A transaction the refusal ended is told by InTransaction().
+  bool abortsTransaction = false;
 };
 
 class EngineError : public std::exception {
@@ -64,6 +67,8 @@ class Engine {
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Whether the server holds a transaction of this connection; after a
+  // refused statement or commit it tells whether the transaction survived.
   virtual bool InTransaction() const = 0;
 
   // ADO isolation codes (256 read uncommitted, 4096 read committed, ...).

@@ -26,6 +26,7 @@ inline constexpr long kTimeout = -2147217871;        // query time-out expired
 inline constexpr long kDataOverflow = -2147217833;   // text or number does not fit its column
 inline constexpr long kRowNotFound = -2147217864;    // row to update was changed or deleted
 inline constexpr long kNoTransaction = -2147168242;  // commit or rollback without a transaction
+inline constexpr long kTransactionAborted = -2147168231;  // already committed or rolled back
 inline constexpr long kInvalidArgument = 3001;
 inline constexpr long kProviderNotFound = 3706;
 inline constexpr long kNotSupported = 3251;  // the object cannot do what was asked

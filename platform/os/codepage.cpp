@@ -72,11 +72,20 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   return 0;
 }
 
-void AppendCodePoint(std::string& out, unsigned cp) {
+void AppendCodePoint(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
-  } else {
+  } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
@@ -238,27 +247,88 @@ void AppendTextLine(const std::string& path, const std::string& utf8Line,
   file.Close(path);
 }
 
-std::string DecodeImportText(std::string_view bytes) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (bytes.starts_with(kBom)) {
-    bytes.remove_prefix(kBom.size());
-    // A marked file with a stray invalid byte keeps its text; the byte becomes U+FFFD.
-    if (IsValidUtf8(bytes)) return std::string(bytes);
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-      const std::size_t n = Utf8SequenceLength(bytes, i);
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";
-        ++i;
-      } else {
-        out.append(bytes.substr(i, n));
-        i += n;
+namespace {
+
+// Every invalid sequence becomes U+FFFD, so a marked file with a stray byte
+// keeps its text.
+std::string RepairedUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = Utf8SequenceLength(bytes, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(bytes.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+// UTF-16 after its mark; an unpaired surrogate or an odd last byte becomes
+// U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&](std::size_t i) -> char16_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  };
+  const std::size_t units = bytes.size() / 2;
+  for (std::size_t k = 0; k < units; ++k) {
+    const char16_t u = unit(2 * k);
+    if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+      const char16_t low = unit(2 * (k + 1));
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendCodePoint(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+        ++k;
+        continue;
       }
     }
-    return out;
+    AppendCodePoint(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
   }
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  return Cp1252ToUtf8(bytes);
+  if (bytes.size() % 2 != 0) AppendCodePoint(out, 0xFFFD);
+  return out;
+}
+
+// Text files hold tabs, line ends and now and then a form feed or an old
+// end-of-file mark; a file where control characters are common is not text.
+bool MostlyText(std::string_view utf8) {
+  std::size_t characters = 0;
+  std::size_t controls = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b & 0xC0) == 0x80) continue;  // inside a character
+    ++characters;
+    if (b < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') ++controls;
+  }
+  return controls * 10 <= characters;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeImportText(std::string_view bytes) {
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+  constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+  std::string text;
+  if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) {
+    text = Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeBom));
+  } else if (bytes.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  } else if (bytes.starts_with(kUtf8Bom)) {
+    text = RepairedUtf8(bytes.substr(kUtf8Bom.size()));
+  } else if (IsValidUtf8(bytes)) {
+    text = std::string(bytes);
+  } else {
+    text = Cp1252ToUtf8(bytes);
+  }
+  if (!MostlyText(text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace ferolin::os

@@ -2,6 +2,7 @@
 // Text files are Windows-1252 on disk and UTF-8 in memory. Conversions go
 // through iconv; failures raise TextFileError with a text fit for the operator.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,8 +37,12 @@ void WriteTextFile(const std::string& path, const std::string& utf8);
 void AppendTextLine(const std::string& path, const std::string& utf8Line,
                     const std::string& lineEnd = "\r\n");
 
-// Import files: UTF-8 when they start with a UTF-8 byte-order mark (dropped)
-// or are valid UTF-8 as a whole; Windows-1252 otherwise.
-std::string DecodeImportText(std::string_view bytes);
+// Import files: UTF-16 (little or big endian) when they start with its
+// byte-order mark; UTF-8 when they start with a UTF-8 byte-order mark or are
+// valid UTF-8 as a whole; Windows-1252 otherwise. The mark is dropped.
+// nullopt when the bytes are not text: a NUL byte outside UTF-16, or
+// control characters (other than tab, line ends and form feed) in more than
+// one character of ten.
+std::optional<std::string> DecodeImportText(std::string_view bytes);
 
 }  // namespace ferolin::os

@@ -14,6 +14,7 @@
 #include "data_access/db_dll.h"
 #include "data_access/operaciones_conexion.h"
 #include "platform/db/engine.h"
+#include "tests/support/dialogo_guionado.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 
@@ -22,21 +23,6 @@ namespace ferolin::testing {
 // Thrown by the test's terminarPrograma to stop the flow where the program
 // would end. Not a std::exception, so no handler of the program catches it.
 struct ProgramaTerminado {};
-
-class DialogoGuionado : public DialogoConexion {
- public:
-  std::optional<Datos> Pedir(const Datos& iniciales) override {
-    pedidos.push_back(iniciales);
-    if (respuestas.empty()) return std::nullopt;
-    auto r = respuestas.front();
-    respuestas.pop_front();
-    return r;
-  }
-  void Ocultar() override { ++ocultado; }
-  std::deque<std::optional<Datos>> respuestas;
-  std::vector<Datos> pedidos;
-  int ocultado = 0;
-};
 
 // A failure the double raises: the provider error is added to the
 // collection (unless its sqlState is "-"), and DbError(numero) is thrown.

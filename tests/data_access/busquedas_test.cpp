@@ -100,8 +100,17 @@ TEST(ExisteEnTabla, EncuentraPorClaveRecortada) {
   struct Caso {
     std::string codigo;
     bool existe;
-  } casos[] = {{"1.1", true}, {"  1.1", true},        {"2 ", true},
-               {"3", false},  {"' OR '1'='1", false}, {"x' OR 'x'='x", false}};
+  } casos[] = {{"1.1", true},
+               {"  1.1", true},
+               {"2 ", true},
+               {"3", false},
+               {"' OR '1'='1", false},
+               {"x' OR 'x'='x", false},
+               // No code holds a control character: not found, without a word.
+               {std::string("2\0", 2), false},
+               {std::string("1\0.1'", 5), false},
+               {"2\x01", false},
+               {"\t2", false}};
   for (const auto& c : casos) {
     EXPECT_EQ(db.ExisteEnTabla("MA_CUENTAS", c.codigo, "CODIGO"), c.existe) << c.codigo;
     db::Recordset rs;
@@ -113,6 +122,10 @@ TEST(ExisteEnTabla, EncuentraPorClaveRecortada) {
   }
   EXPECT_TRUE(db.ExisteEnTablaST("MA_CUENTAS", " 1.1 ", "CODIGO"));
   EXPECT_FALSE(db.ExisteEnTablaST("MA_CUENTAS", "1.1", "CODIGO"));  // no trimming here
+  db::Recordset vacio;
+  EXPECT_FALSE(db.ExisteEnTablaST("MA_CUENTAS", std::string(" 1.1\0 ", 6), "CODIGO", &vacio));
+  EXPECT_TRUE(vacio.Eof());
+  EXPECT_EQ(db.DatosTabla("MA_CUENTAS", std::string("2\0", 2), "DESCRIPCION", "CODIGO"), "");
 
   // Not read-only: the set keeps the cursor and lock it had.
   db::Recordset rs;

@@ -126,8 +126,13 @@ TEST(AgregarCampo, QuitaApostrofesYEscribeNull) {
   struct Caso {
     std::string valor, guardado, queda;
   } casos[] = {
-      {"O'Brien", "'OBrien'", "OBrien"}, {"null", "Null", "null"}, {"NuLL", "Null", "NuLL"},
-      {"'NULL'", "Null", "NULL"},        {"", "''", ""},
+      {"O'Brien", "'OBrien'", "OBrien"},
+      {"null", "Null", "null"},
+      {"NuLL", "Null", "NuLL"},
+      {"'NULL'", "Null", "NULL"},
+      {"", "''", ""},
+      // The access log's values: no control character reaches the statement.
+      {std::string("PC\0-1\x01\t'", 8), "'PC-1\t'", "PC-1\t"},
   };
   for (auto& c : casos) {
     CamposValores campos;

@@ -61,6 +61,20 @@ TEST(Texto, Apostrofes) {
   EXPECT_EQ(QuitarApostrofes("O'Brien''"), "OBrien");
 }
 
+// No control character reaches SQL text; a tab stays in a value, but no key
+// holds one.
+TEST(Texto, LiteralesSinCaracteresDeControl) {
+  const std::string valor = std::string("O'B\0r\x01i\te\r\nn\x1F'", 14);
+  EXPECT_EQ(LiteralSql(valor), "O''Bri\ten''");
+  EXPECT_EQ(LiteralSql(valor, Apostrofes::Quitar), "OBri\ten");
+  EXPECT_EQ(LiteralSql(valor, Apostrofes::Dejar), "O'Bri\ten'");
+  EXPECT_EQ(SinControles(valor), "O'Bri\ten'");
+  EXPECT_EQ(LiteralSql("Ñandú €"), "Ñandú €");
+  EXPECT_TRUE(TieneControles(valor));
+  EXPECT_TRUE(TieneControles("a\tb"));
+  EXPECT_FALSE(TieneControles("Ñandú ' x"));
+}
+
 TEST(Texto, ValorNumericoExactoYSinDesbordarEnCero) {
   const std::pair<std::string, double> casos[] = {
       {"0.3", 0.3},   {"\t-2.75 kg", -2.75},

@@ -40,6 +40,9 @@ TEST(Sentencias, BusquedaF5DeLaLista) {
        "O'Brien"},
       {base, "RAZON_SOCIAL", "O'Brien", true, base + " where RAZON_SOCIAL like '%O''Brien%' ",
        "O'Brien"},
+      // A control character typed or pasted into the box never reaches the statement.
+      {base, "RAZON_SOCIAL", std::string("O'B\0r\x01ien", 9), false,
+       base + " where RAZON_SOCIAL like 'O''Brien%' ", std::string("O'B\0r\x01ien", 9)},
       {"SELECT IVA, COUNT(*) FROM VT_CLIENTES GROUP BY IVA ORDER BY IVA", "IVA", "1", false,
        "SELECT IVA, COUNT(*) FROM VT_CLIENTES  where IVA like '1%' GROUP BY IVA ORDER BY IVA", "1"},
       // The main window's own statement: its OR must not survive the search.
@@ -86,6 +89,8 @@ TEST(Sentencias, BusquedaF5DelArbol) {
   for (const auto& [sql, esperado] : casos) EXPECT_EQ(SentenciaF5Arbol(sql, "caja").sql, esperado);
   EXPECT_EQ(SentenciaF5Arbol("SELECT A FROM T", "d'a").sql,
             "SELECT A FROM T where Descripcion like '%d''a%' ");
+  EXPECT_EQ(SentenciaF5Arbol("SELECT A FROM T", std::string("d\0a\x02", 4)).sql,
+            "SELECT A FROM T where Descripcion like '%da%' ");
 }
 
 // Only an OR that joins the condition's own terms puts it in brackets.

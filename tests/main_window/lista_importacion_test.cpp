@@ -4,6 +4,7 @@
 
 #include "main_window/importacion.h"
 #include "main_window/lista_ferolin.h"
+#include "tests/main_window/texto_utf16.h"
 
 namespace ferolin {
 
@@ -72,6 +73,48 @@ TEST(Importacion, LineasTerminanEnCrLfCrOLfYSeDecodifican) {
        {"1,Señal €"}},
   };
   for (const auto& c : casos) EXPECT_EQ(LineasImportacion(c.bytes), c.lineas) << c.bytes;
+}
+
+TEST(Importacion, Utf16ConMarcaSeDecodifica) {
+  using testing::Utf16;
+  for (const bool be : {false, true}) {
+    SCOPED_TRACE(be ? "big endian" : "little endian");
+    EXPECT_EQ(LineasImportacion(Utf16(u"1001,Señal ñandú €\r\n2001;Año 😀\r\n", be)),
+              (std::vector<std::string>{"1001,Señal ñandú €", "2001;Año 😀"}));
+    // A NUL character is text there; the code that holds it is not found.
+    EXPECT_EQ(LineasImportacion(Utf16(std::u16string(u"10\0"
+                                                     u"01,un comentario\r\n",
+                                                     20),
+                                      be)),
+              (std::vector<std::string>{std::string("10\0"
+                                                    "01,un comentario",
+                                                    19)}));
+    // A lone surrogate and an odd last byte are kept as replacement characters.
+    EXPECT_EQ(LineasImportacion(Utf16(u"1,\xD800x", be) + "z"),
+              (std::vector<std::string>{"1,\xEF\xBF\xBDx\xEF\xBF\xBD"}));
+  }
+}
+
+// A file that is not text is refused whole: NUL bytes without a UTF-16 mark
+// (a binary file, UTF-16 without its mark), or control characters in more
+// than one character of ten. A stray control character does not refuse it.
+TEST(Importacion, UnArchivoQueNoEsTextoSeRechaza) {
+  std::string binario;
+  for (int i = 0; i < 4096; ++i) binario += static_cast<char>((i * 7919) % 256);
+  const std::vector<std::string> rechazados = {
+      binario,
+      std::string("1001,uno\r\n10\0"
+                  "02,dos\r\n",
+                  19),
+      std::string("1\0,\0x\0", 7),  // UTF-16 without its mark
+      "\x01\x02\x03\x04\x05\x06\x07\x08,\x0B\x0E\x0F",
+  };
+  for (const auto& bytes : rechazados) {
+    EXPECT_EQ(LineasImportacion(bytes), std::nullopt) << bytes.size();
+  }
+  EXPECT_EQ(LineasImportacion("1001,uno\r\n1002,dos\x1A"),
+            (std::vector<std::string>{"1001,uno", "1002,dos\x1A"}));
+  EXPECT_EQ(LineasImportacion("1001,a\tb\f\r\n"), (std::vector<std::string>{"1001,a\tb\f"}));
 }
 
 }  // namespace

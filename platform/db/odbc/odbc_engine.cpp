@@ -23,6 +23,7 @@ constexpr SQLULEN kMaxRowset = 1024;
 constexpr SQLULEN kFirstRowset = 16;  // rows of the first block when the count is unknown
 constexpr SQLULEN kRowsetGrowth = 8;
 constexpr std::size_t kGetDataPiece = 16384;  // bytes read per SQLGetData call
+constexpr const char* kNoDriverRollback = "Protocol=7.4-0;";
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -208,19 +209,22 @@ Value CellValue(const Column& c, const unsigned char* data, SQLLEN length) {
 }  // namespace
 
 // psqlODBC writes its settings into the completed connection string; the
-// rollback level follows the protocol ("Protocol=7.4-2").
-bool StatementRollback(const std::string& completed) {
+// rollback level follows the protocol ("Protocol=7.4-0").
+int RollbackLevel(const std::string& completed) {
   const std::string s = Lower(completed);
   std::size_t at = 0;
   while ((at = s.find("protocol=", at)) != std::string::npos) {
     if (at == 0 || s[at - 1] == ';') {
       const std::size_t end = s.find(';', at);
       const std::string value = s.substr(at + 9, end == std::string::npos ? end : end - at - 9);
-      return value.size() >= 2 && value.compare(value.size() - 2, 2, "-2") == 0;
+      const std::size_t dash = value.rfind('-');
+      if (dash == std::string::npos || dash + 2 != value.size()) return -1;
+      const char level = value.back();
+      return level >= '0' && level <= '2' ? level - '0' : -1;
     }
     at += 9;
   }
-  return false;
+  return -1;
 }
 
 namespace {
@@ -244,7 +248,15 @@ class OdbcEngine final : public Engine {
   bool IsDead() const override;
 
  private:
+  EngineFailure Diagnose(SQLSMALLINT handleType, SQLHANDLE handle, long fallback);
+  // Raises the handle's diagnostics, with what they left of an open transaction.
   [[noreturn]] void Fail(SQLSMALLINT handleType, SQLHANDLE handle, long fallback);
+  // What a refusal inside the transaction left of it.
+  void Settle(EngineFailure& f);
+  // SQL Server's XACT_STATE(): 1 active, -1 able only to roll back, 0 none.
+  int XactState();
+  // The server ended the transaction: the connection goes back to autocommit.
+  void EndLocally();
   // Connects with `text`; returns the completed connection string.
   std::string Connect(const std::string& text);
   void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, long fallback) {
@@ -311,9 +323,12 @@ OdbcEngine::OdbcEngine(const ConnectionKeys& keys, const std::string& user,
     if (driver.empty()) driver = kDefaultDriver;
     text = "DRIVER={" + driver + "};SERVER=" + Attr(server) + ";";
   }
-  // psqlODBC undoes only a refused statement inside a transaction at rollback
-  // level 2; a data source may set another level, so it is asked for.
-  if (IsPsqlOdbc(driver)) text += "Protocol=7.4-2;";
+  // psqlODBC must leave a refused statement's transaction to the client: at
+  // its other levels it rolls back by itself, and where its own savepoint is
+  // lost with the statement (a text the server cannot parse) it rolls back
+  // the whole transaction and silently begins another. A data source may set
+  // another level, so level 0 is asked for.
+  if (IsPsqlOdbc(driver)) text += kNoDriverRollback;
   if (!database.empty() && !oracle) text += "DATABASE=" + Attr(database) + ";";
   text += "UID=" + Attr(uid) + ";PWD=" + Attr(pwd) + ";";
 
@@ -336,13 +351,12 @@ OdbcEngine::OdbcEngine(const ConnectionKeys& keys, const std::string& user,
   } else if (name.find("sqlite") != std::string::npos) {
     dialect_ = Dialect::Sqlite;
   }
-  // PostgreSQL ends the whole transaction on a refused statement. A driver
-  // not recognised above is connected again with the level when it turns
-  // out to be psqlODBC.
+  // A driver not recognised above is connected again with the level when it
+  // turns out to be psqlODBC.
   if (dialect_ == Dialect::PostgreSql && Lower(InfoText(SQL_DRIVER_NAME)).find("psqlodbc") == 0 &&
-      !StatementRollback(completed)) {
+      RollbackLevel(completed) != 0) {
     SQLDisconnect(dbc_.get());
-    completed = Connect(text + "Protocol=7.4-2;");
+    completed = Connect(text + kNoDriverRollback);
   }
   SQLUINTEGER extensions = 0;
   if (Succeeded(SQLGetInfoW(dbc_.get(), SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions,
@@ -364,10 +378,66 @@ std::string OdbcEngine::Connect(const std::string& text) {
                            static_cast<std::size_t>(std::max<SQLSMALLINT>(outLength, 0)), 4095));
 }
 
-void OdbcEngine::Fail(SQLSMALLINT handleType, SQLHANDLE handle, long fallback) {
+EngineFailure OdbcEngine::Diagnose(SQLSMALLINT handleType, SQLHANDLE handle, long fallback) {
   EngineFailure f = Classify(ReadDiagnostics(handleType, handle), dialect_, fallback);
   if (f.connectionLost) dead_ = true;
+  return f;
+}
+
+void OdbcEngine::Fail(SQLSMALLINT handleType, SQLHANDLE handle, long fallback) {
+  EngineFailure f = Diagnose(handleType, handle, fallback);
+  if (inTransaction_) Settle(f);
   Throw(std::move(f));
+}
+
+void OdbcEngine::Settle(EngineFailure& f) {
+  if (f.connectionLost) {
+    inTransaction_ = false;  // the server has undone it
+    return;
+  }
+  switch (dialect_) {
+    case Dialect::PostgreSql:
+      // Every refusal aborts the transaction block on this server.
+      f.abortsTransaction = true;
+      break;
+    case Dialect::SqlServer:
+      // Most refusals undo the statement alone; some doom the transaction
+      // or end it (a deadlock victim), which only the server can say.
+      switch (XactState()) {
+        case -1:
+          f.abortsTransaction = true;
+          break;
+        case 0:
+          EndLocally();
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;  // the refused statement alone is undone
+  }
+}
+
+int OdbcEngine::XactState() {
+  Handle stmt;
+  if (!Succeeded(Handle::Allocate(SQL_HANDLE_STMT, dbc_.get(), stmt))) return 1;
+  WideString text = ToWide("SELECT XACT_STATE()");
+  SQLINTEGER state = 1;
+  SQLLEN indicator = 0;
+  if (!Succeeded(SQLExecDirectW(stmt.get(), text.data(), static_cast<SQLINTEGER>(text.size()))) ||
+      !Succeeded(SQLFetch(stmt.get())) ||
+      !Succeeded(SQLGetData(stmt.get(), 1, SQL_C_SLONG, &state, sizeof state, &indicator)) ||
+      indicator == SQL_NULL_DATA) {
+    return 1;  // unknown: the statement alone counts as undone
+  }
+  return static_cast<int>(state);
+}
+
+void OdbcEngine::EndLocally() {
+  inTransaction_ = false;
+  SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0);
 }
 
 std::string OdbcEngine::InfoText(SQLUSMALLINT what) {
@@ -686,7 +756,14 @@ void OdbcEngine::Begin() {
 
 void OdbcEngine::Commit() {
   if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT))) {
-    Fail(SQL_HANDLE_DBC, dbc_.get(), err::kUnspecified);
+    EngineFailure f = Diagnose(SQL_HANDLE_DBC, dbc_.get(), err::kUnspecified);
+    // PostgreSQL ends the transaction whatever made it refuse the commit.
+    if (dialect_ == Dialect::PostgreSql || f.connectionLost) {
+      EndLocally();
+    } else {
+      Settle(f);
+    }
+    Throw(std::move(f));
   }
   inTransaction_ = false;
   SetAutocommit(true);
@@ -697,7 +774,9 @@ void OdbcEngine::Rollback() {
   // reached has undone it already.
   inTransaction_ = false;
   if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK))) {
-    Fail(SQL_HANDLE_DBC, dbc_.get(), err::kUnspecified);
+    EngineFailure f = Diagnose(SQL_HANDLE_DBC, dbc_.get(), err::kUnspecified);
+    EndLocally();
+    Throw(std::move(f));
   }
   SetAutocommit(true);
 }

@@ -16,8 +16,9 @@ namespace ferolin::db::odbc {
 std::unique_ptr<Engine> OpenOdbcEngine(const ConnectionKeys& keys, const std::string& user,
                                        const std::string& password);
 
-// True when a completed psqlODBC connection string sets the rollback level
-// that undoes only a refused statement inside a transaction.
-bool StatementRollback(const std::string& completedConnectionString);
+// The rollback level a completed psqlODBC connection string sets (0: the
+// driver leaves a refused statement's transaction alone, 1: it rolls back the
+// transaction, 2: the statement), -1 when the string sets none.
+int RollbackLevel(const std::string& completedConnectionString);
 
 }  // namespace ferolin::db::odbc

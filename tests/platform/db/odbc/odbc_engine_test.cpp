@@ -31,20 +31,20 @@ class PgOdbc : public ::testing::Test {
   Connection cn;
 };
 
-// Only level 2 undoes a refused statement alone; a string without the level
-// leaves it to the driver, which the engine then connects again with it.
+// The level the driver was given; a string without one leaves it to the
+// driver, which the engine then connects again with level 0.
 TEST(PsqlOdbcRollbackLevel, ReadFromTheCompletedString) {
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"DSN=X;DATABASE=d;Protocol=7.4-2;UID=u", true},
-      {"DSN=X;protocol=7.4-2", true},
-      {"DSN=X;Protocol=7.4-1;UID=u", false},
-      {"DSN=X;Protocol=7.4-0", false},
-      {"DSN=X;Protocol=7.4;UID=u", false},
-      {"DSN=X;UID=u", false},
-      {"DSN=X;PWD=Protocol=7.4-2;Protocol=7.4-1", false},
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"DSN=X;DATABASE=d;Protocol=7.4-0;UID=u", 0},
+      {"DSN=X;protocol=7.4-0", 0},
+      {"DSN=X;Protocol=7.4-1;UID=u", 1},
+      {"DSN=X;Protocol=7.4-2", 2},
+      {"DSN=X;Protocol=7.4;UID=u", -1},
+      {"DSN=X;UID=u", -1},
+      {"DSN=X;PWD=Protocol=7.4-0;Protocol=7.4-1", 1},
   };
   for (const auto& [text, expected] : cases) {
-    EXPECT_EQ(odbc::StatementRollback(text), expected) << text;
+    EXPECT_EQ(odbc::RollbackLevel(text), expected) << text;
   }
 }
 
