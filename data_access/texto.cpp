@@ -149,6 +149,10 @@ std::string SinControles(std::string_view s) {
 }
 
 std::string LiteralSql(std::string_view s, Apostrofes apostrofes) {
+  const bool cambia = std::any_of(s.begin(), s.end(), [apostrofes](char c) {
+    return EsControl(c) || (c == '\'' && apostrofes != Apostrofes::Dejar);
+  });
+  if (!cambia) return std::string(s);
   std::string r;
   r.reserve(s.size() + 2);
   for (char c : s) {

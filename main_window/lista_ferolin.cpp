@@ -11,9 +11,16 @@ std::string CodigoDeClave(std::string_view clave) {
   return texto::Recortar(clave.substr(8));
 }
 
+namespace {
+
+std::string Limpio(std::string_view s) {
+  return texto::TieneControles(s) ? texto::Recortar(texto::SinControles(s)) : texto::Recortar(s);
+}
+
+}  // namespace
+
 Entrada EntradaDeFila(std::string_view codigo, std::string_view comentario) {
-  return {texto::Recortar(texto::SinControles(codigo)),
-          texto::Recortar(texto::SinControles(comentario))};
+  return {Limpio(codigo), Limpio(comentario)};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // GRABAR's save as the window runs it: the grid's rows, the label and the
 // progress bar, and the operator's answers.
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 #include "main_window/frm_ferolin.h"
@@ -32,10 +33,16 @@ void Frm_Ferolin::ProcesoPrincipal() {
    public:
     explicit Avisos(Frm_Ferolin& w) : w_(w) {}
     void CartelMostrar(const std::string& mensaje) override { w_.CartelMostrar(mensaje); }
+    // The bar shows only when the save lasts: it lies over the label and
+    // repaints with it.
     void ComenzarProgreso(std::size_t total) override {
-      w_.ComenzarProgreso(total);
+      total_ = total;
+      reloj_.start();
     }
     void AvanzarProgreso(std::size_t hechas) override {
+      if (reloj_.elapsed() < 500) return;
+      if (!mostrada_) w_.ComenzarProgreso(total_);
+      mostrada_ = true;
       w_.AvanzarProgreso(hechas);
     }
     void TerminarProgreso() override { w_.progreso_->hide(); }
@@ -48,6 +55,9 @@ void Frm_Ferolin::ProcesoPrincipal() {
 
    private:
     Frm_Ferolin& w_;
+    std::size_t total_ = 0;
+    QElapsedTimer reloj_;
+    bool mostrada_ = false;
   };
 
   Filas filas(*grilla_);

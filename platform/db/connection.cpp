@@ -132,6 +132,7 @@ struct Connection::Impl {
     tranCount = 0;
     savepoints = 0;
     aborted = false;
+    guardPending = false;
   }
 
   // The count follows the engine: a transaction begun by a statement the
@@ -225,9 +226,16 @@ struct Connection::Impl {
     return tranCount > 0 && !aborted && engine->dialect() == Dialect::PostgreSql;
   }
 
+  // The savepoint of a statement that ran is released with the next one's
+  // (one round trip instead of two), or before any savepoint of the program.
+  static constexpr const char* kGuard = "ferolin_stmt";
+  bool guardPending = false;
+
   StatementResult RunGuarded(const std::string& statement, int seconds) {
-    static const std::string kName = "ferolin_stmt";
-    engine->Execute("SAVEPOINT " + kName, seconds);
+    const std::string set = std::string("SAVEPOINT ") + kGuard;
+    engine->Execute(guardPending ? std::string("RELEASE SAVEPOINT ") + kGuard + ";" + set : set,
+                    seconds);
+    guardPending = false;
     StatementResult r;
     try {
       r = engine->Execute(statement, seconds);
@@ -235,8 +243,9 @@ struct Connection::Impl {
       EngineFailure f = e.failure();
       if (engine->InTransaction()) {
         try {
-          engine->Execute("ROLLBACK TO SAVEPOINT " + kName, seconds);
-          engine->Execute("RELEASE SAVEPOINT " + kName, seconds);
+          engine->Execute(
+              std::string("ROLLBACK TO SAVEPOINT ") + kGuard + ";RELEASE SAVEPOINT " + kGuard,
+              seconds);
           f.abortsTransaction = false;
         } catch (const EngineError&) {
           // The transaction stays able only to roll back; the refusal says so.
@@ -244,8 +253,14 @@ struct Connection::Impl {
       }
       throw EngineError(std::move(f));
     }
-    engine->Execute("RELEASE SAVEPOINT " + kName, seconds);
+    guardPending = true;
     return r;
+  }
+
+  void ReleaseGuard() {
+    if (!guardPending) return;
+    guardPending = false;
+    engine->Execute(std::string("RELEASE SAVEPOINT ") + kGuard, commandTimeout);
   }
 
   enum class Sp { Set, RollbackTo, Release };
@@ -269,6 +284,7 @@ struct Connection::Impl {
     const std::string text = SavepointText(op, depth);
     if (text.empty()) return;
     try {
+      ReleaseGuard();
       engine->Execute(text, commandTimeout);
     } catch (const EngineError& e) {
       Fail(e.failure());
