@@ -192,8 +192,9 @@ TEST_P(Connections, RefusedStatementsCarrySqlServersNumbers) {
       {"SELECT * FROM NO_EXISTE", err::kObjectNotFound, native::kObjectNotFound, "42S02", "42P01"},
       {"SELECT NADA FROM MA_CUENTAS", err::kCommandText, native::kColumnNotFound, "42S22", "42703"},
       {"SELEC 1", err::kCommandText, native::kSyntax, "42000", "42601"},
-      // PostgreSQL only warns of a COMMIT without a transaction.
-      {"COMMIT TRANSACTION", err::kCommandText, native::kCommitWithoutBegin, "25000", nullptr,
+      // The client refuses a COMMIT without a transaction on every engine
+      // (PostgreSQL itself only warns).
+      {"COMMIT TRANSACTION", err::kCommandText, native::kCommitWithoutBegin, "25000", "25000",
        "COMMIT"},
   };
   for (const Case& c : cases) {
@@ -471,17 +472,13 @@ TEST_P(Transactions, CommitKeepsRollbackUndoesAndARefusedStatementAloneIsUndone)
   EXPECT_EQ(ErrorOf([&] { cn.RollbackTrans(); }), err::kNoTransaction);
 }
 
-// The embedded engine nests BeginTrans as the server's transaction count
-// does (only the outermost commit writes); ODBC refuses a second level.
-TEST_P(Transactions, ASecondBeginTransNestsOnlyOnTheEmbeddedEngine) {
+// Every engine nests BeginTrans as the server's transaction count does:
+// only the outermost commit writes.
+TEST_P(Transactions, ASecondBeginTransNestsOnEveryEngine) {
   cn.BeginTrans();
   Menu("1", "anidado");
-  if (motor() == dbtest::Motor::Sqlite) {
-    cn.BeginTrans();
-    cn.CommitTrans();
-  } else {
-    EXPECT_EQ(ErrorOf([&] { cn.BeginTrans(); }), err::kNotSupported);
-  }
+  cn.BeginTrans();
+  cn.CommitTrans();
   EXPECT_TRUE(cn.engine().InTransaction());
   cn.RollbackTrans();
   EXPECT_EQ(Count("TA_MENU"), 0);
@@ -535,14 +532,11 @@ TEST_P(Transactions, ScriptTransactionsAsStatements) {
   EXPECT_EQ(Count("MA_CUENTAS"), 3);
 }
 
-// Inside a BeginTrans the embedded engine counts a script's transaction
-// levels as the server does: the script's COMMIT closes only its own level
-// and the outer rollback undoes it. Through ODBC the script's statements
-// reach PostgreSQL as they are, and its COMMIT ends the outer transaction.
+// Inside a BeginTrans every engine counts a script's transaction levels as
+// the server does: the script's COMMIT closes only its own level and the
+// outer rollback undoes it.
 class ScriptTransactionsInsideBeginTrans : public dbtest::OnEachEngine {};
-INSTANTIATE_TEST_SUITE_P(Sqlite, ScriptTransactionsInsideBeginTrans,
-                         ::testing::Values(dbtest::Motor::Sqlite),
-                         ferolin::testing::NombreDeParametro);
+FEROLIN_EN_CADA_MOTOR(ScriptTransactionsInsideBeginTrans);
 
 TEST_P(ScriptTransactionsInsideBeginTrans, CloseOnlyTheirOwnLevel) {
   const char* script =

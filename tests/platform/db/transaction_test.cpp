@@ -35,10 +35,10 @@ long ErrorOf(const std::function<void()>& f) {
   return 0;
 }
 
-class Transactions : public testing::EnCadaMotor {
+class TransactionObjects : public testing::EnCadaMotor {
  protected:
-  Transactions() { cn.Open(base->connectionString()); }
-  ~Transactions() override {
+  TransactionObjects() { cn.Open(base->connectionString()); }
+  ~TransactionObjects() override {
     if (motor() != Motor::Postgres) return;
     // The server outlives the test: what a test adds to the schema goes.
     try {
@@ -64,9 +64,9 @@ class Transactions : public testing::EnCadaMotor {
 
   Connection cn;
 };
-FEROLIN_EN_CADA_MOTOR(Transactions);
+FEROLIN_EN_CADA_MOTOR(TransactionObjects);
 
-TEST_P(Transactions, OnlyACommitKeepsTheWork) {
+TEST_P(TransactionObjects, OnlyACommitKeepsTheWork) {
   {
     Transaction t(cn);
     EXPECT_TRUE(t.Active());
@@ -91,7 +91,7 @@ TEST_P(Transactions, OnlyACommitKeepsTheWork) {
 
 // A transaction begun inside another is one more level of it, on every
 // engine, whether begun as an object, by the connection or by a script.
-TEST_P(Transactions, NestedTransactionsAreLevelsOfTheOutermost) {
+TEST_P(TransactionObjects, NestedTransactionsAreLevelsOfTheOutermost) {
   {
     Transaction outer(cn);
     cn.Execute(Insert("A"));
@@ -120,7 +120,7 @@ TEST_P(Transactions, NestedTransactionsAreLevelsOfTheOutermost) {
   EXPECT_EQ(cn.TransactionLevel(), 0);
 }
 
-TEST_P(Transactions, SavepointsUndoOnlyTheWorkSinceThem) {
+TEST_P(TransactionObjects, SavepointsUndoOnlyTheWorkSinceThem) {
   EXPECT_EQ(ErrorOf([&] { Savepoint outside(cn); }), err::kNoTransaction);
   Transaction t(cn);
   cn.Execute(Insert("A"));
@@ -169,7 +169,7 @@ TEST_P(Transactions, SavepointsUndoOnlyTheWorkSinceThem) {
 // refused statement is undone and the transaction goes on to its commit;
 // no driver's silent recovery is involved (a text the server cannot parse
 // took the whole transaction with it through the driver's own savepoint).
-TEST_P(Transactions, ARefusedStatementIsUndoneAloneAndTheTransactionGoesOn) {
+TEST_P(TransactionObjects, ARefusedStatementIsUndoneAloneAndTheTransactionGoesOn) {
   struct Case {
     const char* name;
     std::string row;  // the VALUES row the server refuses
@@ -206,7 +206,7 @@ TEST_P(Transactions, ARefusedStatementIsUndoneAloneAndTheTransactionGoesOn) {
 // back on the embedded engine, a session ended on the server) is known at
 // once: the transaction is no longer active, its commit raises, nothing of
 // it is stored.
-TEST_P(Transactions, ATransactionTheServerEndsIsKnownToHaveEnded) {
+TEST_P(TransactionObjects, ATransactionTheServerEndsIsKnownToHaveEnded) {
   if (motor() == Motor::Sqlite) {
     base->exec(
         "CREATE TRIGGER fin BEFORE INSERT ON TA_CONFIGURACION WHEN NEW.CLAVE = 'FIN' "
@@ -243,7 +243,7 @@ TEST_P(Transactions, ATransactionTheServerEndsIsKnownToHaveEnded) {
 // A commit the server refuses (a check deferred to the end) stores nothing,
 // and the object says whether the server still holds the work: the embedded
 // engine keeps the transaction open for a rollback, PostgreSQL has ended it.
-TEST_P(Transactions, ARefusedCommitStoresNothing) {
+TEST_P(TransactionObjects, ARefusedCommitStoresNothing) {
   if (motor() == Motor::Sqlite) {
     base->exec(
         "CREATE TABLE padre (y TEXT PRIMARY KEY);"
