@@ -5,6 +5,7 @@
 // SQLite into a bare view over a vector of texts, searched by Qt's own
 // QAbstractItemModel::match and sorted by QSortFilterProxyModel.
 #include <benchmark/benchmark.h>
+#include <valgrind/valgrind.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +46,9 @@ struct Entorno {
         std::to_string(filas) + "), 'Contacto ' || x FROM c;");
     ctx.tarvex.CarpetaPrograma = db.folderWithSlash();
     ctx.gDB().OpenServerADODB(false, 3, db.connectionString(), false, false);
+    // Under valgrind statements run some 50 times slower than the
+    // connection's timeout allows for.
+    if (RUNNING_ON_VALGRIND) ctx.gDB().gCnn().SetCommandTimeout(0);
   }
   std::unique_ptr<Lib_FrmCons3> Ventana() {
     auto frm = std::make_unique<Lib_FrmCons3>(ctx, [](const std::string&) { return " "; });

@@ -16,6 +16,7 @@
 // the benchmark, the loaded window included).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <valgrind/valgrind.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -81,6 +82,9 @@ struct Entorno {
     Frm_Ferolin::Servicios s;
     s.iniciar = [this] {
       ctx->gDB().OpenServerADODB(false, 3, db.connectionString(), false, false);
+      // Under valgrind statements run some 50 times slower than the
+      // connection's timeout allows for.
+      if (RUNNING_ON_VALGRIND) ctx->gDB().gCnn().SetCommandTimeout(0);
       return ctx->gDB().gOpenFlag;
     };
     s.finalizar = [] {};
@@ -258,20 +262,36 @@ struct Piso {
   QTableView vista;
 };
 
+// Each floor's timed work is a function of its own, so an instrumented run
+// counts it apart from the setup (callgrind_annotate --inclusive=yes), as
+// InicializaGrid2 and CmdBuscar_Click are on the program's side.
+[[gnu::noinline]] int CargaPisoEstandar(Piso& p) {
+  auto modelo = std::make_unique<QStandardItemModel>(0, 3);
+  p.lectura.Leer([&](QString codigo, QString descripcion, QString comentario) {
+    modelo->appendRow({new QStandardItem(std::move(codigo)),
+                       new QStandardItem(std::move(descripcion)),
+                       new QStandardItem(std::move(comentario))});
+  });
+  p.Mostrar(modelo.get());
+  p.vista.setModel(nullptr);
+  return modelo->rowCount();
+}
+
+[[gnu::noinline]] void CargaPisoPropia(Piso& p, ModeloPlano& modelo) {
+  std::vector<QString> celdas;
+  p.lectura.Leer([&](QString codigo, QString descripcion, QString comentario) {
+    celdas.push_back(std::move(codigo));
+    celdas.push_back(std::move(descripcion));
+    celdas.push_back(std::move(comentario));
+  });
+  modelo.Llenar(std::move(celdas));
+  p.Mostrar(&modelo);
+}
+
 void BM_CargarListaPiso(benchmark::State& state) {
   Piso p(state);
   int filas = 0;
-  for (auto _ : state) {
-    auto modelo = std::make_unique<QStandardItemModel>(0, 3);
-    p.lectura.Leer([&](QString codigo, QString descripcion, QString comentario) {
-      modelo->appendRow({new QStandardItem(std::move(codigo)),
-                         new QStandardItem(std::move(descripcion)),
-                         new QStandardItem(std::move(comentario))});
-    });
-    p.Mostrar(modelo.get());
-    filas = modelo->rowCount();
-    p.vista.setModel(nullptr);
-  }
+  for (auto _ : state) filas = CargaPisoEstandar(p);
   if (filas != p.n) state.SkipWithError("lista incompleta");
   PorEntrada(state, p.n);
 }
@@ -279,16 +299,7 @@ void BM_CargarListaPiso(benchmark::State& state) {
 void BM_CargarListaPisoModeloPropio(benchmark::State& state) {
   Piso p(state);
   ModeloPlano modelo;
-  for (auto _ : state) {
-    std::vector<QString> celdas;
-    p.lectura.Leer([&](QString codigo, QString descripcion, QString comentario) {
-      celdas.push_back(std::move(codigo));
-      celdas.push_back(std::move(descripcion));
-      celdas.push_back(std::move(comentario));
-    });
-    modelo.Llenar(std::move(celdas));
-    p.Mostrar(&modelo);
-  }
+  for (auto _ : state) CargaPisoPropia(p, modelo);
   if (modelo.rowCount({}) != p.n) state.SkipWithError("lista incompleta");
   PorEntrada(state, p.n);
 }
@@ -331,29 +342,30 @@ std::vector<std::pair<std::string, std::string>> Partir(const std::filesystem::p
   return partes;
 }
 
+// Without `p`, the file is only split.
+[[gnu::noinline]] int ImportacionPiso(const std::filesystem::path& ruta, Piso* p) {
+  const auto partes = Partir(ruta);
+  if (p == nullptr) return static_cast<int>(partes.size());
+  auto modelo = std::make_unique<QStandardItemModel>(0, 3);
+  for (const auto& [codigo, comentario] : partes) {
+    modelo->appendRow({new QStandardItem(QString::fromStdString(codigo)),
+                       new QStandardItem(p->lectura.Descripcion(codigo)),
+                       new QStandardItem(QString::fromStdString(comentario))});
+  }
+  p->Mostrar(modelo.get());
+  p->vista.setModel(nullptr);
+  return modelo->rowCount();
+}
+
 void BM_ImportarArchivoPiso(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const bool conCuentas = state.range(2) != 0;
   Entorno& e = Con(CuentasPara(n));
   const auto ruta = e.Archivo(n, state.range(1) != 0);
   std::unique_ptr<Piso> p;
-  if (conCuentas) p = std::make_unique<Piso>(state, 0, n);
+  if (state.range(2) != 0) p = std::make_unique<Piso>(state, 0, n);
   ReiniciarPicoMemoria();
   int filas = 0;
-  for (auto _ : state) {
-    const auto partes = Partir(ruta);
-    filas = static_cast<int>(partes.size());
-    if (!conCuentas) continue;
-    auto modelo = std::make_unique<QStandardItemModel>(0, 3);
-    for (const auto& [codigo, comentario] : partes) {
-      modelo->appendRow({new QStandardItem(QString::fromStdString(codigo)),
-                         new QStandardItem(p->lectura.Descripcion(codigo)),
-                         new QStandardItem(QString::fromStdString(comentario))});
-    }
-    p->Mostrar(modelo.get());
-    filas = modelo->rowCount();
-    p->vista.setModel(nullptr);
-  }
+  for (auto _ : state) filas = ImportacionPiso(ruta, p.get());
   if (filas != n) state.SkipWithError("lineas perdidas");
   PorEntrada(state, n);
 }
