@@ -5,6 +5,7 @@
 
 #include "main_window/planilla_window.h"
 #include "outside/util_korv.h"
+#include "tests/lookup/apoyo.h"
 #include "tests/main_window/ventana_fixture.h"
 
 namespace ferolin::testing {
@@ -104,6 +105,36 @@ TEST_F(Comandos, ConsultarConfirmaElCodigoElegidoComoSiSeTecleara) {
   Comando("CONSULTAR");
   EXPECT_EQ(Filas()[0], (FilaGrilla{"", "", ""}));
   EXPECT_EQ(consultas, 4);
+}
+
+// The operator's whole way to an account without the mouse: F7 from the code
+// cell opens the lookup in its search box, typing finds the customer, Enter
+// brings the code back to the grid.
+class ConsultaConTeclado : public VentanaTest {};
+
+TEST_F(ConsultaConTeclado, F7TecleoYEnterDejanLaCuentaEnLaGrilla) {
+  db.exec(
+      "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, IVA) VALUES ('2001', 'GARCIA', '   1'), "
+      "('1002', 'PEREZ', '1'), ('9', 'GARAY', '5');");
+  consultaReal = true;
+  Abrir();
+  IrA(1, 0);
+  Tecla(Qt::Key_Space);
+  bool abierta = false;
+  AlMostrarse([&](QWidget& consulta) {
+    abierta = true;
+    // GARAY sorts first but the statement leaves it out.
+    if (QTest::qWaitForWindowActive(&consulta)) {
+      QTest::keyClicks(QApplication::focusWidget(), "gar");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    if (consulta.isVisible()) consulta.close();  // a failure, not a hang
+  });
+  Tecla(Qt::Key_F7);
+  EXPECT_TRUE(abierta);
+  EXPECT_EQ(Filas()[0], (FilaGrilla{"2001", "Otro Cliente", ""}));
+  EXPECT_EQ(grilla().Col(), 2);
+  EXPECT_TRUE(prompt.prompts().empty());
 }
 
 TEST_F(Comandos, ConsultarSinColumnaConfiguradaNoHaceNada) {

@@ -73,10 +73,12 @@ class VentanaTest : public ::testing::Test {
       g.gConnString = db.connectionString();
       return true;
     };
-    s.consultarCuenta = [this] {
-      ++consultas;
-      return cuentaElegida;
-    };
+    if (!consultaReal) {
+      s.consultarCuenta = [this] {
+        ++consultas;
+        return cuentaElegida;
+      };
+    }
     s.finalizar = [this] { ++finalizados; };
     ventana = std::make_unique<Frm_Ferolin>(*ctx, s);
     ASSERT_TRUE(ventana->Form_Load());
@@ -134,6 +136,7 @@ class VentanaTest : public ::testing::Test {
   std::unique_ptr<ContextoPrograma> ctx;
   std::unique_ptr<Frm_Ferolin> ventana;
   std::string cuentaElegida;
+  bool consultaReal = false;  // the program's own account lookup window
   int consultas = 0;
   int finalizados = 0;
   bool esAdmin = true;
