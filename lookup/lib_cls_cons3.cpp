@@ -165,7 +165,7 @@ std::optional<std::string> Lib_ClsCons3::ArmarSentencia(const std::string& sql,
   return consulta::SentenciaAutomatica(nTexto, campos, s, Where, CampoBusqueda);
 }
 
-void Lib_ClsCons3::ConsultaSearch(const std::string& sql, std::vector<std::string>* CmpsDevueltos,
+void Lib_ClsCons3::ConsultaSearch(const std::string& sql, std::vector<std::string>* camposDevueltos,
                                   const std::string& Clave, std::string* CampoBusqueda,
                                   std::string* Where, const std::string& SentenciaOpcional,
                                   bool TreeView, const std::string& ValoresDefault) {
@@ -213,7 +213,7 @@ void Lib_ClsCons3::ConsultaSearch(const std::string& sql, std::vector<std::strin
     lista.LanzadorProgramas = LanzadorProgramas;
     Valores.clear();
     Cantidades.clear();
-    if (CmpsDevueltos) lista.CmpsDevueltos = *CmpsDevueltos;
+    if (camposDevueltos) lista.CmpsDevueltos = *camposDevueltos;
     lista.Valores.reset();
     lista.Cantidades.reset();
     Omitible([&] {
@@ -233,7 +233,7 @@ void Lib_ClsCons3::ConsultaSearch(const std::string& sql, std::vector<std::strin
     lista.Descargar();
   }
   CampoDevuelto.clear();
-  if (CmpsDevueltos) CmpsDevueltos->clear();
+  if (camposDevueltos) camposDevueltos->clear();
 }
 
 // ---------------------------------------------------------------- pickers
