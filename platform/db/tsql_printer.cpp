@@ -717,6 +717,7 @@ class Printer {
       {"UPPER", 1, 1, "UPPER", "UPPER", 1},
       {"LOWER", 1, 1, "LOWER", "LOWER", 1},
       {"REPLICATE", 2, 2, "ferolin_replicate", "REPEAT", 1},
+      {"REVERSE", 1, 1, "ferolin_reverse", "REVERSE", 1},
       {"CONCAT", 1, 254, "ferolin_concat", "CONCAT", 0},
       {"CHAR", 1, 1, "char", "chr", 0},
       {"NCHAR", 1, 1, "char", "chr", 0},
@@ -1513,8 +1514,11 @@ class Printer {
 
   // Text on PostgreSQL: CITEXT ignores letter case; RTRIM drops the blanks
   // the server ignores.
+  // A column of a derived table or a CTE may be TEXT; on a CITEXT column the
+  // cast is no cast at all and its index still serves.
   void CiText(Id id) {
-    if (IsColumn(id) || IsTrimmed(id) || IsStringLiteral(id)) return Print(id);
+    if (IsStringLiteral(id)) return Print(id);
+    if ((IsColumn(id) || IsTrimmed(id)) && KindOf(id) != Kind::Text) return Print(id);
     Put("CAST(");
     Print(id);
     Put(" AS CITEXT)");
@@ -1595,6 +1599,18 @@ class Printer {
     const char* in = e.flags & Expr::kNot ? " NOT IN (" : " IN (";
     Kind k = KindOf(e.a);
     if (e.query != kNone) {
+      if (!lite_ && Either(k, QueryKind(e.query)) == Kind::Text) {
+        // The subquery's column may be TEXT (UPPER, LEFT, a literal...):
+        // compared as CITEXT without the blanks the server ignores.
+        Put("RTRIM(");
+        CiText(e.a);
+        Put(")");
+        Put(in);
+        Put("SELECT RTRIM(CAST(ferolin_in.c AS CITEXT)) FROM (");
+        PrintQuery(e.query);
+        Put(") AS ferolin_in(c))");
+        return;
+      }
       if (lite_ && (k == Kind::Text || k == Kind::Unknown)) {
         Collated(e.a);
       } else {
@@ -1750,6 +1766,14 @@ class Printer {
   void PrintQuery(Id queryId) {
     const Query& q = s_.query(queryId);
     const bool single = q.terms.size() == 1;
+    // UNION, EXCEPT and INTERSECT take the texts the server takes as equal as one.
+    const bool outer = dedup_;
+    dedup_ = std::find(q.all.begin(), q.all.end(), false) != q.all.end();
+    struct Restore {
+      bool& flag;
+      bool value;
+      ~Restore() { flag = value; }
+    } restore{dedup_, outer};
     for (std::size_t k = 0; k < q.terms.size(); ++k) {
       if (k > 0) {
         Put(" ");
@@ -1845,8 +1869,12 @@ class Printer {
         const SelectItem& item = sp.items[i];
         // DISTINCT keeps one of the texts the server takes as equal; the
         // column keeps its name.
-        if (sp.distinct && lite_ && KindOf(item.expr) == Kind::Text) {
-          Collated(item.expr);
+        if ((lite_ ? sp.distinct || dedup_ : dedup_) && KindOf(item.expr) == Kind::Text) {
+          if (lite_) {
+            Collated(item.expr);
+          } else {
+            CiText(item.expr);
+          }
           if (item.alias < 0 && IsColumn(item.expr)) {
             Put(" AS ");
             PutNamePart(T(X(item.expr).tokEnd));
@@ -2296,6 +2324,7 @@ class Printer {
   std::deque<Shape> shapes_;
   std::vector<std::pair<std::string_view, Id>> ctes_;
   int unique_ = 0;
+  bool dedup_ = false;  // printing a branch of UNION, EXCEPT or INTERSECT
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -623,6 +624,14 @@ void ReplicateFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Result(ctx, out);
 }
 
+// By characters, not bytes: a reversed "ñ" stays one.
+void ReverseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (AnyNull(1, argv)) return sqlite3_result_null(ctx);
+  std::u32string s = CodePoints(Text(argv[0]));
+  std::reverse(s.begin(), s.end());
+  Result(ctx, Utf8(s));
+}
+
 // CONCAT: nulls count as empty text.
 void ConcatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   std::string out;
@@ -671,6 +680,7 @@ int RegisterFunctions(sqlite3* db) {
       {"ferolin_right", 2, &SideFunction, &right},
       {"ferolin_substring", 3, &SubstringFunction},
       {"ferolin_replicate", 2, &ReplicateFunction},
+      {"ferolin_reverse", 1, &ReverseFunction},
       {"ferolin_concat", -1, &ConcatFunction},
   };
   for (const Function& f : functions) {

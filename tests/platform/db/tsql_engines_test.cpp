@@ -399,6 +399,77 @@ TEST_P(TsqlEnCadaMotor, CambiosDeDatos) {
   cn.Execute("DROP TABLE COPIA_CLIENTES");
 }
 
+// Free text as the suite's masks and scripts write it, beyond the program's
+// own statements: set operations, joins and subqueries compare text as the
+// server does; string, number and date functions give the server's values.
+TEST_P(TsqlEnCadaMotor, MascarasYScriptsDeLaSuite) {
+  Check(
+      [&](const std::string& s) { return Query(s); },
+      {
+          {"SELECT COUNT(*) FROM (SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = 'C03' "
+           "UNION SELECT 'ÑANDÚ SA') u",
+           {{"1"}}},
+          {"SELECT COUNT(*) FROM (SELECT CODIGO FROM VT_CLIENTES WHERE CODIGO IN ('C02', 'C03') "
+           "INTERSECT SELECT 'c03' EXCEPT SELECT 'C02') i",
+           {{"1"}}},
+          {"SELECT c.CODIGO FROM VT_CLIENTES c JOIN (SELECT 'FARMACIA ÁLVAREZ ' AS n) x ON "
+           "c.RAZON_SOCIAL = x.n",
+           {{"C02"}}},
+          {"SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL IN (SELECT UPPER(RAZON_SOCIAL) FROM "
+           "VT_CLIENTES WHERE CODIGO IN ('C03', 'C05')) ORDER BY CODIGO",
+           {{"C03"}, {"C05"}}},
+          {"SELECT COUNT(*) FROM VT_CLIENTES c WHERE EXISTS (SELECT 1 FROM VT_CLIENTES d WHERE "
+           "d.CONTACTO = UPPER(c.CONTACTO) AND d.CODIGO <> c.CODIGO)",
+           {{"0"}}},
+          {"SELECT COUNT(*) FROM VT_CLIENTES WHERE IVA NOT IN ('1', '4')", {{"5"}}},
+          {"SELECT CODIGO FROM (SELECT CODIGO, ROW_NUMBER() OVER (ORDER BY RAZON_SOCIAL) AS n "
+           "FROM VT_CLIENTES) t WHERE n <= 3 ORDER BY n",
+           {{"C12"}, {"C08"}, {"C07"}}},
+          {"SELECT CODIGO FROM VT_CLIENTES WHERE CONTACTO > 'b' ORDER BY CONTACTO",
+           {{"C07"}, {"C08"}, {"C09"}, {"C04"}, {"C11"}, {"C12"}, {"C05"}}},
+          {"SELECT COUNT(*) FROM VT_CLIENTES WHERE RAZON_SOCIAL >= 'N' AND RAZON_SOCIAL < 'O'",
+           {{"2"}}},
+          {"SELECT DISTINCT TOP (2) CONTACTO FROM VT_CLIENTES WHERE CONTACTO IS NOT NULL ORDER "
+           "BY CONTACTO",
+           {{"Abril"}, {"Ana"}}},
+          {"SELECT MIN(CONTACTO), COUNT(*) FROM VT_CLIENTES WHERE CONTACTO LIKE '%MARÍA' OR "
+           "RAZON_SOCIAL LIKE '_bac_'",
+           {{"ana maría", "2"}}},
+          {"SELECT COUNT(*) FROM VT_CLIENTES WHERE '' = '  ' AND 'a' < 'B' AND 'ñ' > 'n' AND 'ñ' "
+           "< 'o'",
+           {{"12"}}},
+          {"SELECT (SELECT TOP 1 DETALLE FROM MV_ASIENTOS WHERE CUENTA = '1001' ORDER BY FECHA "
+           "DESC), ISNULL(CONTACTO, '') + '|', CODIGO + ' ' + ISNULL(CONTACTO, '-') FROM "
+           "VT_CLIENTES WHERE CODIGO = 'C03'",
+           {{"Reciente", "|", "C03 -"}}},
+          {"SELECT LEFT(RAZON_SOCIAL, 1), SUBSTRING(RAZON_SOCIAL, 2, 3), CHARINDEX('ú', "
+           "RAZON_SOCIAL), LEN(RAZON_SOCIAL), REVERSE(RAZON_SOCIAL) FROM VT_CLIENTES WHERE CODIGO "
+           "= 'C03'",
+           {{"ñ", "and", "5", "8", "AS údnañ"}}},
+          {"SELECT REPLICATE('ab', 3), SPACE(2) + '|', LOWER('ÁRBOL Ñ'), UPPER(N'ñandú'), "
+           "LTRIM('  x ') + '|', RTRIM(' x  ') + '|'",
+           {{"ababab", "  |", "árbol ñ", "ÑANDÚ", "x |", " x|"}}},
+          {"SELECT ASCII('A'), CHAR(65), UNICODE(N'ñ'), NCHAR(241), DATALENGTH('ab '), "
+           "LEN(''), LEN(NULL)",
+           {{"65", "A", "241", "ñ", "3", "0", "NULL"}}},
+          {"SELECT ABS(-2), CEILING(1.2), FLOOR(-1.5), POWER(2, 10), SIGN(-3), ROUND(2.567, 2), "
+           "7 / 2, 7 % 3, CAST(-7.9 AS INT)",
+           {{"2", "2", "-2", "1024", "-1", "2.57", "3", "1", "-7"}}},
+          {"SELECT CONVERT(VARCHAR, 5) + 'x', CAST(12.5 AS VARCHAR(10)), CAST(NUMERO AS "
+           "CHAR(3)) + '|' FROM MV_ASIENTOS WHERE NUMERO = 1",
+           {{"5x", "12.5", "1  |"}}},
+          {"SELECT SUM(IMPORTE), COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '1001' AND YEAR(FECHA) "
+           "= 2020 AND MONTH(FECHA) IN (1, 12)",
+           {{"175.75", "2"}}},
+          {"SELECT NUMERO, CONVERT(VARCHAR(10), FECHA + 1, 103) FROM MV_ASIENTOS WHERE FECHA >= "
+           "CONVERT(DATETIME, '01/02/2020', 103) AND FECHA < '2020-03-01'",
+           {{"2", "01/03/2020"}}},
+          {"SELECT DATEDIFF(day, FECHA, GETDATE()) FROM MV_ASIENTOS WHERE FECHA < DATEADD(d, -5, "
+           "GETDATE()) AND EJERCICIO = 2024",
+           {{"10"}}},
+      });
+}
+
 // What cannot keep its meaning fails before anything runs, naming itself.
 TEST_P(TsqlEnCadaMotor, LoQueNoConservaSuSentidoFallaNombrandolo) {
   const struct {
@@ -417,6 +488,9 @@ TEST_P(TsqlEnCadaMotor, LoQueNoConservaSuSentidoFallaNombrandolo) {
       {"SELECT NUMERO FROM MV_ASIENTOS WHERE FECHA > 'mañana'", "'mañana'"},
       {"SELECT CAST(x AS UNIQUEIDENTIFIER) FROM MV_ASIENTOS", "UNIQUEIDENTIFIER"},
       {"SELECT FROM", "FROM"},
+      {"SELECT STUFF('abcdef', 2, 3, 'XY'), PATINDEX('%[0-9]%', 'ab12')", "STUFF"},
+      {"SELECT STR(12.5, 6, 1)", "STR"},
+      {"SELECT TOP 1 CODIGO FROM VT_CLIENTES ORDER BY NEWID()", "NEWID"},
   };
   for (const auto& c : cases) {
     const std::string message = Failure(c.tsql);
