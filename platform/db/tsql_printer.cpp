@@ -325,7 +325,9 @@ class Printer {
     return true;
   }
 
-  Kind ColumnKindOf(const Expr& e) {
+  // With `stored`: whether the column is a table's (not a derived table's
+  // or a CTE's).
+  Kind ColumnKindOf(const Expr& e, bool* stored = nullptr) {
     const std::string_view column = NameView(T(e.tokEnd));
     const std::string_view qualifier = e.tokEnd > e.tok ? NameView(T(e.tokEnd - 2)) : "";
     for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
@@ -335,9 +337,12 @@ class Printer {
           const bool named =
               b.alias.empty() ? SameName(b.table, qualifier) : SameName(b.alias, qualifier);
           if (!named) continue;
-          return Find(b, column, k) ? k : Kind::Unknown;
+          if (!Find(b, column, k)) return Kind::Unknown;
+        } else if (!Find(b, column, k)) {
+          continue;
         }
-        if (Find(b, column, k)) return k;
+        if (stored) *stored = b.shape < 0;
+        return k;
       }
     }
     return Kind::Unknown;
@@ -1514,11 +1519,14 @@ class Printer {
 
   // Text on PostgreSQL: CITEXT ignores letter case; RTRIM drops the blanks
   // the server ignores.
-  // A column of a derived table or a CTE may be TEXT; on a CITEXT column the
-  // cast is no cast at all and its index still serves.
+  // The schema's text columns are CITEXT; a derived table's or a CTE's may
+  // be TEXT (a literal, UPPER, LEFT...).
   void CiText(Id id) {
-    if (IsStringLiteral(id)) return Print(id);
-    if ((IsColumn(id) || IsTrimmed(id)) && KindOf(id) != Kind::Text) return Print(id);
+    if (IsStringLiteral(id) || IsTrimmed(id)) return Print(id);
+    if (IsColumn(id)) {
+      bool stored = false;
+      if (ColumnKindOf(X(id), &stored) != Kind::Text || stored) return Print(id);
+    }
     Put("CAST(");
     Print(id);
     Put(" AS CITEXT)");
