@@ -24,6 +24,7 @@
 #include "lookup/modelo_consulta.h"
 #include "lookup/pasos.h"
 #include "lookup/sentencias.h"
+#include "outside/preparar_ventana.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/text_width.h"
 #include "platform/ui/twips.h"
@@ -190,7 +191,7 @@ DB_Dll& Lib_FrmCons3::Datos() {
 void Lib_FrmCons3::Cargar() {
   const std::string rutina = "FORM_LOAD";
   auto paso = [&](auto&& f) { return ConReporte(contexto_, rutina, f); };
-  auto vestir = [&] { contexto_.tarvex.utilidades().PrepararVentana(this, 0); };
+  auto vestir = [&] { outside::PrepararVentana(this, 0); };
 
   if (!paso([&] {
         esArticulos_ = texto::Contiene(sql, "articulos");

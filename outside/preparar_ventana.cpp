@@ -1,12 +1,12 @@
+#include "outside/preparar_ventana.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-#include "outside/utilidades.h"
-
 namespace ferolin::outside {
 
-void Utilidades::PrepararVentana(QWidget* window, int keepPosition) const {
+void PrepararVentana(QWidget* window, int keepPosition) {
   if (window == nullptr || !window->isWindow()) return;
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "platform/ui/keys.h"
+#include "platform/ui/virtual_keys.h"
 
 namespace ferolin::outside {
 

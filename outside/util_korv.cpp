@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "platform/ui/keys.h"
+#include "platform/ui/virtual_keys.h"
 
 namespace ferolin::outside {
 namespace {

@@ -8,8 +8,6 @@
 
 #include "platform/db/recordset.h"
 
-class QWidget;
-
 namespace ferolin::ui {
 class OperatorPrompt;
 }
@@ -50,9 +48,6 @@ class Utilidades {
   // Trims blanks; with width > 0 the trimmed text is cut or padded with blanks
   // on the right to exactly width characters (an article code of fixed width).
   std::string AjustarTexto(const std::string& text, int width = 0) const;
-  // Before a window is shown: centred over its parent (or the screen) and kept
-  // inside the screen's available area. keepPosition != 0 only keeps it inside.
-  void PrepararVentana(QWidget* window, int keepPosition = 0) const;
   // Asks the operator Retry / Ignore / Abort; returns 4, 5 or another answer.
   int ManejarError(const ErrorInfo& error, const std::string& procedure);
   // Reversible for any UTF-8 text: "~" followed by the bytes in upper-case hex

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "outside/dialogo_archivo.h"
-#include "outside/utilidades.h"
+#include "outside/preparar_ventana.h"
 #include "tests/support/scripted_prompt.h"
 
 namespace ferolin::outside {
@@ -119,22 +119,20 @@ TEST(DialogoArchivo, PassesTitleAndFilterAndKeepsTheChoice) {
 }
 
 TEST(PrepararVentana, CentresAWindowAndKeepsItOnTheScreen) {
-  testing::ScriptedPrompt prompt;
-  const Utilidades u(prompt);
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QWidget window;
   window.resize(200, 100);
   window.move(area.right() + 500, area.bottom() + 500);
-  u.PrepararVentana(&window, 0);
+  PrepararVentana(&window, 0);
   EXPECT_LE(std::abs(window.frameGeometry().center().x() - area.center().x()), 1);
   EXPECT_LE(std::abs(window.frameGeometry().center().y() - area.center().y()), 1);
 
   window.move(area.right() - 50, area.top() + 10);
-  u.PrepararVentana(&window, 1);  // position kept, but pulled inside
+  PrepararVentana(&window, 1);  // position kept, but pulled inside
   EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().x();
   EXPECT_EQ(window.frameGeometry().top(), area.top() + 10);
 
-  u.PrepararVentana(nullptr, 0);  // nothing to prepare
+  PrepararVentana(nullptr, 0);  // nothing to prepare
 }
 
 }  // namespace
