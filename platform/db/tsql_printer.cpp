@@ -794,6 +794,12 @@ class Printer {
         Print(arg(0));
         return Put(")");
       }
+      if (name == "QUOTENAME") {
+        ExpectArgs(e, name, 1, 1);
+        Put("('[' || replace(CAST(");
+        Print(arg(0));
+        return Put(" AS TEXT), ']', ']]') || ']')");
+      }
       if (name == "IIF") {  // PostgreSQL
         ExpectArgs(e, name, 3, 3);
         Put("CASE WHEN ");

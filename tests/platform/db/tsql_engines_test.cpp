@@ -450,8 +450,9 @@ TEST_P(TsqlEnCadaMotor, MascarasYScriptsDeLaSuite) {
            "LTRIM('  x ') + '|', RTRIM(' x  ') + '|'",
            {{"ababab", "  |", "árbol ñ", "ÑANDÚ", "x |", " x|"}}},
           {"SELECT ASCII('A'), CHAR(65), UNICODE(N'ñ'), NCHAR(241), DATALENGTH('ab '), "
-           "LEN(''), LEN(NULL)",
-           {{"65", "A", "241", "ñ", "3", "0", "NULL"}}},
+           "LEN(''), LEN(NULL), QUOTENAME(RAZON_SOCIAL), QUOTENAME('a]b') FROM VT_CLIENTES WHERE "
+           "CODIGO = 'C08'",
+           {{"65", "A", "241", "ñ", "3", "0", "NULL", "[[x]]y]", "[a]]b]"}}},
           {"SELECT ABS(-2), CEILING(1.2), FLOOR(-1.5), POWER(2, 10), SIGN(-3), ROUND(2.567, 2), "
            "7 / 2, 7 % 3, CAST(-7.9 AS INT)",
            {{"2", "2", "-2", "1024", "-1", "2.57", "3", "1", "-7"}}},
