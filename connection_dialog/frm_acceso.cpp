@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 #include "connection_dialog/bases_txt.h"
-#include "connection_dialog/fallo.h"
 #include "data_access/db_dll.h"
 #include "data_access/error_report.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 #include "outside/existe_archivo.h"
 #include "platform/os/codepage.h"
@@ -191,16 +191,7 @@ void frmAcceso::llenarlist() {
   // Each step runs under the program's error report: Retry runs it again,
   // Ignore goes on with the next one, any other answer ends the fill.
   auto paso = [this](const auto& accion) {
-    while (true) {
-      try {
-        accion();
-        return true;
-      } catch (const std::exception& e) {
-        const auto respuesta = ReporteError(ctx_, ErrorDesde(e), 18, std::string("FormLoad"));
-        if (respuesta == ui::answer::kRetry) continue;
-        return respuesta == ui::answer::kIgnore;
-      }
-    }
+    return PasoSigue(accion, PorReporte(ctx_, "FormLoad"), "frmAcceso");
   };
 
   archivoBases_ = ctx_.tarvex.utilidades().CarpetaConBarra(ctx_.carpetaPrograma) + kArchivoBases;
@@ -242,7 +233,7 @@ void frmAcceso::DatosBase(const std::string& Nombre) {
       return;
     }
   } catch (const std::exception& e) {
-    ctx_.tarvex.utilidades().ManejarError(ErrorDesde(e), "");
+    ctx_.tarvex.utilidades().ManejarError(ErrorDe(e, "frmAcceso"), "");
   }
 }
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "connection_dialog/bases_txt.h"
-#include "connection_dialog/fallo.h"
 #include "connection_dialog/frm_acceso.h"
 #include "data_access/db_dll.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 #include "outside/existe_archivo.h"
 #include "platform/db/errors.h"
@@ -94,7 +94,7 @@ void frmAcceso::CmdRegistrar_Click() {
       sentencia();
       return true;
     } catch (const std::exception& e) {
-      const outside::ErrorInfo error = ErrorDesde(e);
+      const outside::ErrorInfo error = ErrorDe(e, "frmAcceso");
       if (SeOmite(error.number)) return true;
       prompt.Message("SQL Server start failed.  \rSQL-DMO error:  " + std::to_string(error.number) +
                          " " + error.description,

@@ -13,6 +13,10 @@
 
 namespace ferolin {
 
+// The reports' buttons unless a caller names others: Abort (the default),
+// Retry and Ignore, with the critical icon.
+inline constexpr int kBotonesReporte = ui::buttons::kAbortRetryIgnore + ui::icon::kCritical;
+
 class DB_Dll;
 
 // The connection dialog as OpenServerADODB uses it. The program's dialog

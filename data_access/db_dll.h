@@ -17,6 +17,15 @@
 
 namespace ferolin {
 
+// Key type codes (Tipodato, Tipo): how a key value is written into a statement.
+namespace tipo_clave {
+inline constexpr int kEntero = 3;
+inline constexpr int kSimple = 4;
+inline constexpr int kDoble = 5;
+inline constexpr int kFecha = 7;
+inline constexpr int kTexto = 8;
+}  // namespace tipo_clave
+
 class DB_Dll {
  public:
   explicit DB_Dll(ContextoDatos& contexto);
@@ -87,21 +96,22 @@ class DB_Dll {
   // --- Existence and value lookups ---
   bool ExisteEnTabla(const std::string& Tabla, const std::string& ValorBuscado,
                      const std::string& Campo = "Codigo", db::Recordset* Lrcs = nullptr,
-                     int Tipodato = 8, const std::string& Condicion = "", bool SoloLectura = true);
+                     int Tipodato = tipo_clave::kTexto, const std::string& Condicion = "",
+                     bool SoloLectura = true);
   bool ExisteEnTablaST(const std::string& Tabla, const std::string& ValorBuscado,
                        const std::string& Campo = "Codigo", db::Recordset* Lrcs = nullptr,
-                       int Tipodato = 8, const std::string& Condicion = "",
+                       int Tipodato = tipo_clave::kTexto, const std::string& Condicion = "",
                        bool SoloLectura = false);
   std::string DatosTabla(const std::string& Tabla, const std::string& ValorBuscado,
                          const std::string& CampoDevuelto, const std::string& Campo = "Codigo",
-                         int Tipodato = 8, const std::string& Condicion = "", bool UsaTrim = true,
-                         bool IgnoraError = false);
-  db::Value BuscaMaximo(const std::string& QueTabla, const std::string& QueCampo, int Tipo = 8,
-                        const std::string& Condicion = "");
-  db::Value BuscaMinimo(const std::string& QueTabla, const std::string& QueCampo, int Tipo = 8,
-                        const std::string& Condicion = "");
+                         int Tipodato = tipo_clave::kTexto, const std::string& Condicion = "",
+                         bool UsaTrim = true, bool IgnoraError = false);
+  db::Value BuscaMaximo(const std::string& QueTabla, const std::string& QueCampo,
+                        int Tipo = tipo_clave::kTexto, const std::string& Condicion = "");
+  db::Value BuscaMinimo(const std::string& QueTabla, const std::string& QueCampo,
+                        int Tipo = tipo_clave::kTexto, const std::string& Condicion = "");
   db::Value BuscaUltimoCodigo(const std::string& QueTabla, const std::string& QueCampo,
-                              int Tipo = 8, const std::string& Condicion = "");
+                              int Tipo = tipo_clave::kTexto, const std::string& Condicion = "");
 
   // --- Dialect and synonym translation ---
   std::string SS_TSinonimos(const std::string& sql);
@@ -117,7 +127,7 @@ class DB_Dll {
                   const std::optional<std::string>& ValorDefault = std::nullopt);
 
   // --- Error treatment ---
-  std::int16_t TratamientoErrores(const outside::ErrorInfo& CodErr, int Botones = 18,
+  std::int16_t TratamientoErrores(const outside::ErrorInfo& CodErr, int Botones = kBotonesReporte,
                                   const std::optional<std::string>& Rutina = std::nullopt);
   std::string ArchivoErrores() const { return gLogErr; }
   void ArchivoErrores(const std::string& path) { gLogErr = path; }

@@ -1,7 +1,7 @@
 // DB_Dll: existence and value lookups.
 
-#include "data_access/con_reintentos.h"
 #include "data_access/db_dll.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 
 namespace ferolin {
@@ -18,7 +18,7 @@ std::string SinBuscar() {
 }
 
 bool EsNumerico(int tipo) {
-  return tipo == 3 || tipo == 4 || tipo == 5;
+  return tipo == tipo_clave::kEntero || tipo == tipo_clave::kSimple || tipo == tipo_clave::kDoble;
 }
 
 // A step with nothing to work on (a result set that was never opened because
@@ -41,7 +41,7 @@ int DB_Dll::AvisoAlOperador(const outside::ErrorInfo& e) {
 bool DB_Dll::ExisteEnRecordset(DB_Dll& sobre, db::Recordset& Lrcs, const std::string& sql,
                                bool SoloLectura) {
   auto manejar = [&](const outside::ErrorInfo& e) { return AvisoAlOperador(e); };
-  auto paso = [&](auto&& f) { return ConReintentos(f, manejar) != Resultado::Abandonado; };
+  auto paso = [&](auto&& f) { return CorrerPaso(f, manejar) != Resultado::Abandonado; };
   if (!paso([&] {
         if (Lrcs.State() != db::state::kClosed) Lrcs.Close();
       })) {
@@ -63,18 +63,18 @@ bool DB_Dll::ExisteEnTabla(const std::string& Tabla, const std::string& ValorBus
                            const std::string& Campo, db::Recordset* Lrcs, int Tipodato,
                            const std::string& Condicion, bool SoloLectura) {
   std::string sql;
-  if (Condicion.empty() && Tipodato == 8 && texto::TieneControles(ValorBuscado)) {
+  if (Condicion.empty() && Tipodato == tipo_clave::kTexto && texto::TieneControles(ValorBuscado)) {
     if (!Lrcs) return false;
     sql = "SELECT TOP 1 * FROM " + Tabla + SinBuscar();
   } else if (!Condicion.empty()) {
     sql = "SELECT TOP 1 * FROM " + Tabla + " with(nolock) " +
           (texto::Contiene(Condicion, " WHERE ") ? " " : " WHERE ") + Condicion;
-  } else if (Tipodato == 8) {
+  } else if (Tipodato == tipo_clave::kTexto) {
     sql = "SELECT TOP 1  * FROM " + Tabla + " with(nolock)  WHERE LTRIM(RTRIM(" + Campo + ")) ='" +
           texto::LiteralSql(Recortar(ValorBuscado)) + "'";
   } else {
     sql = "SELECT TOP 1 * FROM " + Tabla + " with(nolock)  WHERE " + Campo + " = ";
-    if (Tipodato == 7) {
+    if (Tipodato == tipo_clave::kFecha) {
       sql += Recortar(ValorBuscado) + " ";
     } else if (EsNumerico(Tipodato)) {
       sql += ClaveNumerica(ValorBuscado);
@@ -86,7 +86,7 @@ bool DB_Dll::ExisteEnTabla(const std::string& Tabla, const std::string& ValorBus
 
   bool resultado = false;
   auto manejar = [&](const outside::ErrorInfo& e) { return AvisoAlOperador(e); };
-  auto paso = [&](auto&& f) { return ConReintentos(f, manejar) != Resultado::Abandonado; };
+  auto paso = [&](auto&& f) { return CorrerPaso(f, manejar) != Resultado::Abandonado; };
   if (Lrcs) return ExisteEnRecordset(*this, *Lrcs, sql, SoloLectura);
   std::string fuente;
   std::unique_ptr<db::Recordset> rs;
@@ -108,7 +108,7 @@ bool DB_Dll::ExisteEnTablaST(const std::string& Tabla, const std::string& ValorB
                              const std::string& Campo, db::Recordset* Lrcs, int Tipodato,
                              const std::string& Condicion, bool SoloLectura) {
   std::string sql;
-  if (Condicion.empty() && Tipodato == 8 && texto::TieneControles(ValorBuscado)) {
+  if (Condicion.empty() && Tipodato == tipo_clave::kTexto && texto::TieneControles(ValorBuscado)) {
     if (!Lrcs) return false;
     sql = "SELECT * FROM " + Tabla + SinBuscar();
   } else if (!Condicion.empty()) {
@@ -116,9 +116,9 @@ bool DB_Dll::ExisteEnTablaST(const std::string& Tabla, const std::string& ValorB
           (texto::Contiene(Condicion, " WHERE ") ? " " : " WHERE ") + Condicion;
   } else {
     sql = "SELECT * FROM " + Tabla + " with(nolock)   WHERE " + Campo;
-    if (Tipodato == 8) {
+    if (Tipodato == tipo_clave::kTexto) {
       sql += " ='" + texto::LiteralSql(ValorBuscado) + "'";
-    } else if (Tipodato == 7) {
+    } else if (Tipodato == tipo_clave::kFecha) {
       sql += " = " + Recortar(ValorBuscado) + " ";
     } else if (EsNumerico(Tipodato)) {
       sql += " = " + ClaveNumerica(ValorBuscado);
@@ -130,7 +130,7 @@ bool DB_Dll::ExisteEnTablaST(const std::string& Tabla, const std::string& ValorB
   DB_Dll& principal = contexto_.gDB();
   bool resultado = false;
   auto manejar = [&](const outside::ErrorInfo& e) { return AvisoAlOperador(e); };
-  auto paso = [&](auto&& f) { return ConReintentos(f, manejar) != Resultado::Abandonado; };
+  auto paso = [&](auto&& f) { return CorrerPaso(f, manejar) != Resultado::Abandonado; };
   if (Lrcs) return ExisteEnRecordset(principal, *Lrcs, sql, SoloLectura);
   std::unique_ptr<db::Recordset> rs;
   if (!paso([&] {
@@ -151,16 +151,16 @@ std::string DB_Dll::DatosTabla(const std::string& Tabla, const std::string& Valo
                                const std::string& CampoDevuelto, const std::string& Campo,
                                int Tipodato, const std::string& Condicion, bool UsaTrim,
                                bool IgnoraError) {
-  if (Tipodato == 8 && texto::TieneControles(ValorBuscado)) return "";
+  if (Tipodato == tipo_clave::kTexto && texto::TieneControles(ValorBuscado)) return "";
   const std::string inicio = "SELECT TOP 1 * FROM " + Tabla + " with(nolock)  WHERE ";
   const std::string fin = Recortar(Condicion).empty() ? "" : " AND " + Condicion;
   std::string sql;
-  if (Tipodato == 8 && UsaTrim) {
+  if (Tipodato == tipo_clave::kTexto && UsaTrim) {
     sql = inicio + "LTRIM(RTRIM(" + Campo + ")) ='" + texto::LiteralSql(Recortar(ValorBuscado)) +
           "' " + fin;
-  } else if (Tipodato == 8) {
+  } else if (Tipodato == tipo_clave::kTexto) {
     sql = inicio + Campo + " ='" + texto::LiteralSql(ValorBuscado) + "' " + fin;
-  } else if (Tipodato == 7) {
+  } else if (Tipodato == tipo_clave::kFecha) {
     sql = inicio + Campo + " = #" + Recortar(ValorBuscado) + "# " + fin;
   } else if (EsNumerico(Tipodato)) {
     sql = inicio + Campo + " = " + ClaveNumerica(ValorBuscado) + fin;
@@ -173,7 +173,7 @@ std::string DB_Dll::DatosTabla(const std::string& Tabla, const std::string& Valo
   auto manejar = [&](const outside::ErrorInfo& e) {
     return IgnoraError ? ui::answer::kAbort : AvisoAlOperador(e);
   };
-  auto paso = [&](auto&& f) { return ConReintentos(f, manejar) != Resultado::Abandonado; };
+  auto paso = [&](auto&& f) { return CorrerPaso(f, manejar) != Resultado::Abandonado; };
   if (!paso([&] { AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); })) return "";
   if (!gOpenFlag) return "";
   if (!paso([&] {
@@ -213,7 +213,7 @@ db::Value DB_Dll::BuscaMaximo(const std::string& QueTabla, const std::string& Qu
       sinCeros = true;
       continue;
     }
-    if (Tipo == 7) return mayor;
+    if (Tipo == tipo_clave::kFecha) return mayor;
     return db::Value::Real(texto::ValorNumerico(mayor.ToText()));
   }
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "data_access/con_reintentos.h"
 #include "data_access/db_dll.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 
 namespace ferolin {
@@ -140,7 +140,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const std::st
     return ui::answer::kAbort;
   };
 
-  auto paso = [&](auto&& f) { return ConReintentos(f, manejar) == Resultado::Hecho; };
+  auto paso = [&](auto&& f) { return CorrerPaso(f, manejar) == Resultado::Hecho; };
   if (!paso([&] { gCnn().SetCursorLocation(static_cast<int>(lCursor)); })) return;
   if (!paso([&] { Operaciones().Open(gConnString, "", ""); })) return;
 
@@ -160,8 +160,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const std::st
   }
   std::string administrador;
   if (!paso([&] {
-        administrador =
-            DatosTabla("ta_usuarios", gUsuario, "Administrador", "nombre", 8, "", true, false);
+        administrador = DatosTabla("ta_usuarios", gUsuario, "Administrador", "nombre",
+                                   tipo_clave::kTexto, "", true, false);
       })) {
     return;
   }
@@ -174,17 +174,16 @@ void DB_Dll::ReintentaConectar() {
     if (e.number == db::err::kClosedObject) return ui::answer::kIgnore;
     gOpenFlag = false;
     if (e.number == db::err::kUnspecified) return ui::answer::kAbort;
-    return TratamientoErrores(e, 18, std::string("AbrirRecordset"));
+    return TratamientoErrores(e, kBotonesReporte, std::string("AbrirRecordset"));
   };
   const std::string cadena = Operaciones().ConnectionString();
-  if (ConReintentos([&] { gCnn().SetCommandTimeout(5); }, manejar) == Resultado::Abandonado) {
+  if (CorrerPaso([&] { gCnn().SetCommandTimeout(5); }, manejar) == Resultado::Abandonado) {
     return;
   }
-  if (ConReintentos([&] { Operaciones().Close(); }, manejar) == Resultado::Abandonado) return;
+  if (CorrerPaso([&] { Operaciones().Close(); }, manejar) == Resultado::Abandonado) return;
   DB_Dll& principal = contexto_.gDB();
-  if (ConReintentos(
-          [&] { Operaciones().Open(cadena, principal.gUsuario, principal.gUserPassWord); },
-          manejar) == Resultado::Abandonado) {
+  if (CorrerPaso([&] { Operaciones().Open(cadena, principal.gUsuario, principal.gUserPassWord); },
+                 manejar) == Resultado::Abandonado) {
     return;
   }
   gOpenFlag = true;

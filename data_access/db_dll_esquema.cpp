@@ -1,7 +1,7 @@
 // DB_Dll: tables and columns, read from the provider's schema rowsets.
 
-#include "data_access/con_reintentos.h"
 #include "data_access/db_dll.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 
 namespace ferolin {
@@ -14,7 +14,7 @@ bool BuscarEnRowset(DB_Dll& db, DB_Dll& principal, int esquema,
                     const std::vector<std::string>& restricciones, const std::string& campo,
                     const std::string& nombre) {
   auto manejar = [&](const outside::ErrorInfo& e) -> int {
-    return principal.TratamientoErrores(e, 18, std::string("VerificaCampos"));
+    return principal.TratamientoErrores(e, kBotonesReporte, std::string("VerificaCampos"));
   };
   std::unique_ptr<db::Recordset> rs;
   auto requerir = [&]() -> db::Recordset& {
@@ -24,12 +24,12 @@ bool BuscarEnRowset(DB_Dll& db, DB_Dll& principal, int esquema,
     }
     return *rs;
   };
-  if (ConReintentos([&] { rs = db.Operaciones().OpenSchema(esquema, restricciones); }, manejar) ==
+  if (CorrerPaso([&] { rs = db.Operaciones().OpenSchema(esquema, restricciones); }, manejar) ==
       Resultado::Abandonado) {
     return false;
   }
   bool vacio = true;
-  if (ConReintentos([&] { vacio = requerir().Bof() && requerir().Eof(); }, manejar) ==
+  if (CorrerPaso([&] { vacio = requerir().Bof() && requerir().Eof(); }, manejar) ==
       Resultado::Abandonado) {
     return false;
   }
@@ -37,12 +37,12 @@ bool BuscarEnRowset(DB_Dll& db, DB_Dll& principal, int esquema,
   const std::string buscado = texto::Recortar(nombre);
   for (;;) {
     bool fin = false;
-    if (ConReintentos([&] { fin = requerir().Eof(); }, manejar) == Resultado::Abandonado) {
+    if (CorrerPaso([&] { fin = requerir().Eof(); }, manejar) == Resultado::Abandonado) {
       return false;
     }
     if (fin) return false;
     bool igual = false;
-    switch (ConReintentos(
+    switch (CorrerPaso(
         [&] {
           igual = texto::IgualSinCaso(texto::Recortar(requerir().Fields(campo).Text()), buscado);
         },
@@ -55,7 +55,7 @@ bool BuscarEnRowset(DB_Dll& db, DB_Dll& principal, int esquema,
         break;
     }
     if (igual) return true;
-    if (ConReintentos([&] { requerir().MoveNext(); }, manejar) == Resultado::Abandonado) {
+    if (CorrerPaso([&] { requerir().MoveNext(); }, manejar) == Resultado::Abandonado) {
       return false;
     }
   }

@@ -1,7 +1,7 @@
 // DB_Dll: local database files.
 
-#include "data_access/con_reintentos.h"
 #include "data_access/db_dll.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 
 namespace ferolin {

@@ -1,7 +1,7 @@
 // DB_Dll: result sets and statements.
 
-#include "data_access/con_reintentos.h"
 #include "data_access/db_dll.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 
 namespace ferolin {
@@ -51,20 +51,20 @@ void DB_Dll::AbrirRecordset(std::string& SentenciaSQL, db::Recordset& Lrcs,
       // Lost again right after reconnecting: the operator hears about the
       // failure itself rather than getting a closed set without a word.
     }
-    return TratamientoErrores(e, 18, std::string("AbrirRecordset"));
+    return TratamientoErrores(e, kBotonesReporte, std::string("AbrirRecordset"));
   };
 
-  if (ConReintentos([&] { CierraRecordset(Lrcs); }, manejar) == Resultado::Abandonado) return;
-  if (ConReintentos([&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); }, manejar) ==
+  if (CorrerPaso([&] { CierraRecordset(Lrcs); }, manejar) == Resultado::Abandonado) return;
+  if (CorrerPaso([&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); }, manejar) ==
       Resultado::Abandonado) {
     return;
   }
   bool oracle = false;
-  if (ConReintentos([&] { oracle = RutaOracle(Operaciones().ConnectionString(), ConvOracle); },
-                    manejar) == Resultado::Abandonado) {
+  if (CorrerPaso([&] { oracle = RutaOracle(Operaciones().ConnectionString(), ConvOracle); },
+                 manejar) == Resultado::Abandonado) {
     return;
   }
-  ConReintentos(
+  CorrerPaso(
       [&] {
         const std::string fuente = oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
         Operaciones().OpenRecordset(Lrcs, fuente, Conexionactiva ? *Conexionactiva : gCnn(),
@@ -86,13 +86,13 @@ void DB_Dll::AbrirRecordsetSinReporte(std::string& SentenciaSQL, db::Recordset& 
 }
 
 void DB_Dll::CierraRecordset(db::Recordset& LrcsTemp) {
-  ConReintentos(
+  CorrerPaso(
       [&] {
         if (LrcsTemp.State() != db::state::kClosed) LrcsTemp.Close();
       },
       [&](const outside::ErrorInfo& e) -> int {
         if (e.number != db::err::kNotAllowedInContext) {
-          return TratamientoErrores(e, 18, std::string("CierraRecordset"));
+          return TratamientoErrores(e, kBotonesReporte, std::string("CierraRecordset"));
         }
         // A pending edit: drop it and close, whatever else goes wrong.
         try {

@@ -38,7 +38,7 @@ std::int16_t Reportar(ContextoDatos& contexto, const outside::ErrorInfo& CodErr,
   const int respuesta = contexto.respuestaSinPreguntar
                             ? *contexto.respuestaSinPreguntar
                             : contexto.prompt.Message(mensaje, Botones, titulo);
-  if (respuesta != 0) {
+  if (respuesta != ui::answer::kNone) {
     registrar(
         LineaRegistro(Ahora(), Rutina, texto::Recortar(mensaje), respuesta, CodErr.statement));
   }

@@ -13,7 +13,7 @@
 namespace ferolin {
 
 std::int16_t ReporteError(ContextoDatos& contexto, const outside::ErrorInfo& CodErr,
-                          int Botones = 18,
+                          int Botones = kBotonesReporte,
                           const std::optional<std::string>& Rutina = std::nullopt);
 
 void GrabarErrorTabla(ContextoDatos& contexto, const std::string& sentencia,

@@ -67,8 +67,8 @@ std::optional<std::string> Lib_ClsCons3::ConsultaMascara(const std::string& s, l
   if (CampoBusqueda.empty()) {
     std::size_t coma = campos.find(',');
     if (coma == std::string::npos) {
-      contexto_.prompt.Message("Debe configurar la consulta para esta tabla", 64,
-                               "Aviso al operador");
+      contexto_.prompt.Message("Debe configurar la consulta para esta tabla",
+                               ui::icon::kInformation, "Aviso al operador");
       return std::nullopt;
     }
     CampoBusqueda = campos.substr(0, coma);

@@ -271,7 +271,7 @@ void Lib_FrmCons3::Encolumnar() {
           ui::TextWidthTwips(font(), std::string(static_cast<std::size_t>(ancho), 'X')));
     }
   } catch (const std::exception& e) {
-    contexto_.prompt.Message(consulta::InfoDe(e, "Lib_FrmCons3").description, 0, "");
+    contexto_.prompt.Message(ErrorDe(e, "Lib_FrmCons3").description, ui::buttons::kOk, "");
   }
   // Boxes of a previous, wider statement stay loaded but have no column.
   for (std::size_t k = std::max<std::size_t>(1, anchos.size()); k < cajas_.size(); ++k)
@@ -413,7 +413,7 @@ void Lib_FrmCons3::Descargar() {
     GrabarAnchosGuardados();
     modelo_->Vaciar();
   } catch (const std::exception& e) {
-    contexto_.prompt.Message(consulta::InfoDe(e, "Lib_FrmCons3").description, 16,
+    contexto_.prompt.Message(ErrorDe(e, "Lib_FrmCons3").description, ui::icon::kCritical,
                              "Aviso al Operador");
   }
 }
@@ -694,8 +694,8 @@ void Lib_FrmCons3::InformarFaltante() {
     int r = contexto_.prompt.Message("Desea informar el articulo " + texto::Recortar(codigo) + " " +
                                          texto::Recortar(descripcion) + "\r\n" +
                                          "como un faltante de stock?",
-                                     4 + 32, "Atención!");
-    if (r != 6) return;
+                                     ui::buttons::kYesNo + ui::icon::kQuestion, "Atención!");
+    if (r != ui::answer::kYes) return;
     DB_Dll& db = contexto_.gDB();
     std::string st =
         "INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values('" +

@@ -277,7 +277,8 @@ void Lib_FrmCons3Tree::Aceptar() {
           Valores->push_back(texto::Recortar(codigo));
         } else if (texto::IgualSinCaso(campo, "IDPOSICION")) {
           db::Recordset rs;
-          if (datos.ExisteEnTabla("MA_POSICIONES", codigo, "IDPOSICION", &rs, 8, "", true))
+          if (datos.ExisteEnTabla("MA_POSICIONES", codigo, "IDPOSICION", &rs, tipo_clave::kTexto,
+                                  "", true))
             Valores->push_back(u.ValorCampo(rs.Fields("IDPOSICION")));
           Omitible([&] { datos.CierraRecordset(rs); });
         }
@@ -290,12 +291,15 @@ void Lib_FrmCons3Tree::Aceptar() {
     db::Recordset rs;
     bool encontrado = false;
     if (texto::IgualSinCaso(campo, "IDFAMILIA")) {
-      encontrado = datos.ExisteEnTabla("@admin_V_TA_FAMILIAS", codigo, "IDFAMILIA", &rs, 8, "");
+      encontrado = datos.ExisteEnTabla("@admin_V_TA_FAMILIAS", codigo, "IDFAMILIA", &rs,
+                                       tipo_clave::kTexto, "");
     } else if (texto::IgualSinCaso(campo, "IDPOSICION")) {
-      encontrado = datos.ExisteEnTabla("MA_POSICIONES", codigo, "IDPOSICION", &rs, 8, "");
+      encontrado =
+          datos.ExisteEnTabla("MA_POSICIONES", codigo, "IDPOSICION", &rs, tipo_clave::kTexto, "");
     } else if (texto::IgualSinCaso(campo, "CODIGO")) {
-      encontrado = datos.ExisteEnTabla("TA_CCOSTO", codigo, "CODIGO", &rs, 8, "") ||
-                   datos.ExisteEnTabla("MA_CUENTAS", codigo, "CODIGO", &rs, 8, "");
+      encontrado =
+          datos.ExisteEnTabla("TA_CCOSTO", codigo, "CODIGO", &rs, tipo_clave::kTexto, "") ||
+          datos.ExisteEnTabla("MA_CUENTAS", codigo, "CODIGO", &rs, tipo_clave::kTexto, "");
     } else {
       return;
     }
@@ -327,7 +331,7 @@ void Lib_FrmCons3Tree::Descargar() {
     claves_.clear();
     nodos_.clear();
   } catch (const std::exception& e) {
-    contexto_.prompt.Message(e.what(), 16, "Aviso al Operador");
+    contexto_.prompt.Message(e.what(), ui::icon::kCritical, "Aviso al Operador");
   }
 }
 

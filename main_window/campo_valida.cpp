@@ -28,7 +28,8 @@ void Frm_Ferolin::CampoValida() {
       return;
     }
     DB_Dll& gdb = ctx_.gDB();
-    if (gdb.ExisteEnTabla("MA_CUENTAS", texto, "CODIGO", &rsValida_, 8, "", true)) {
+    if (gdb.ExisteEnTabla("MA_CUENTAS", texto, "CODIGO", &rsValida_, tipo_clave::kTexto, "",
+                          true)) {
       const std::string descripcion =
           texto::Recortar(ctx_.tarvex.utilidades().ValorCampo(rsValida_.Fields("Descripcion")));
       grilla_->SetTextMatrix(fila, 0, texto);

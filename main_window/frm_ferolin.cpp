@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "data_access/db_dll.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 #include "lookup/lib_cls_cons3.h"
 #include "main_window/grilla.h"
@@ -200,17 +201,13 @@ bool Frm_Ferolin::Form_Load() {
   cargado_ = true;
   // A stored list that cannot be read is reported; the window then opens
   // with an empty list instead of ending the program.
-  for (;;) {
-    outside::ErrorInfo error;
-    try {
-      InicializaGrid2();
-      grilla_->setFocus();
-      return true;
-    } catch (...) {
-      error = ErrorActual();
-    }
-    if (utilidades.ManejarError(error, "Form_Load") != 4) break;
-  }
+  const auto leida = CorrerPaso(
+      [this] {
+        InicializaGrid2();
+        grilla_->setFocus();
+      },
+      [&](const outside::ErrorInfo& e) { return utilidades.ManejarError(e, "Form_Load"); });
+  if (leida == Resultado::Hecho) return true;
   grilla_->LimpiarTextos();
   grilla_->SetRows(2);
   grilla_->SetRow(1);

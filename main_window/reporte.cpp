@@ -77,7 +77,8 @@ std::optional<DatosReporte> LeerReporte(ContextoPrograma& ctx,
     if (l.codigo.empty()) continue;
     if (const std::string* leida = cuentas.Descripcion(l.codigo)) {
       l.descripcion = *leida;
-    } else if (gdb.ExisteEnTabla("MA_CUENTAS", l.codigo, "CODIGO", &cuenta, 8, "", true)) {
+    } else if (gdb.ExisteEnTabla("MA_CUENTAS", l.codigo, "CODIGO", &cuenta, tipo_clave::kTexto, "",
+                                 true)) {
       l.descripcion = texto::Recortar(utilidades.ValorCampo(cuenta.Fields("Descripcion")));
     } else {
       l.descripcion = kCuentaInexistente;

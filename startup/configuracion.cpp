@@ -10,6 +10,7 @@
 
 #include "data_access/db_dll.h"
 #include "data_access/error_report.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 #include "platform/db/errors.h"
 #include "startup/pasos.h"
@@ -39,7 +40,7 @@ std::string LeerClave(ContextoPrograma& ctx, DB_Dll& dbl, const std::string& Cla
                       std::string& ValorAux, const std::string& rutina, bool& fallida) {
   auto reportar = [&](const outside::ErrorInfo& e) {
     fallida = true;
-    return static_cast<int>(ReporteError(ctx, e, 18, rutina));
+    return static_cast<int>(ReporteError(ctx, e, kBotonesReporte, rutina));
   };
   db::Recordset rs;
   auto abandonar = [&] {
@@ -60,9 +61,9 @@ std::string LeerClave(ContextoPrograma& ctx, DB_Dll& dbl, const std::string& Cla
 
   std::string resultado;
   auto& util = ctx.tarvex.utilidades();
-  if (!pasos::Reportado([&] { dbl.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); }, reportar))
+  if (!PasoSigue([&] { dbl.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true); }, reportar))
     return abandonar();
-  if (!pasos::Reportado(
+  if (!PasoSigue(
           [&] {
             ExigirAbierto(rs);
             if (rs.Eof()) {
@@ -75,7 +76,7 @@ std::string LeerClave(ContextoPrograma& ctx, DB_Dll& dbl, const std::string& Cla
           },
           reportar))
     return abandonar();
-  if (!pasos::Reportado([&] { dbl.CierraRecordset(rs); }, reportar)) return abandonar();
+  if (!PasoSigue([&] { dbl.CierraRecordset(rs); }, reportar)) return abandonar();
   if (texto::IgualSinCasoUnicode(clave, "THEME") && texto::Recortar(resultado).empty())
     resultado = "1";
   return resultado;

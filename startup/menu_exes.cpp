@@ -5,6 +5,7 @@
 
 #include "data_access/db_dll.h"
 #include "data_access/error_report.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 #include "platform/db/errors.h"
 #include "platform/os/process.h"
@@ -44,9 +45,7 @@ void MenuExes(ContextoPrograma& ctx, const std::string& Programa, std::string& P
               long& Resultado) {
   Resultado = 0;
   auto& db = ctx.gDB();
-  auto reportar = [&](const outside::ErrorInfo& e) {
-    return static_cast<int>(ReporteError(ctx, e, 18, std::string("MenuExes")));
-  };
+  auto reportar = PorReporte(ctx, "MenuExes");
 
   if (const auto blanco = Parametro.find(' '); blanco != std::string::npos) {
     Parametro = Parametro.substr(blanco + 1);
@@ -55,13 +54,12 @@ void MenuExes(ContextoPrograma& ctx, const std::string& Programa, std::string& P
       ParametrosParaHermano(db.gServidor, db.gDBName, db.gUsuario, db.gUserPassWord, Parametro,
                             ctx.gUsuarioLogeado, ctx.gCaja);
   std::string carpeta = ctx.carpetaPrograma;
-  if (!pasos::Reportado(
-          [&] { carpeta = ctx.tarvex.utilidades().CarpetaConBarra(ctx.carpetaPrograma); },
-          reportar))
+  if (!PasoSigue([&] { carpeta = ctx.tarvex.utilidades().CarpetaConBarra(ctx.carpetaPrograma); },
+                 reportar))
     return;
   const std::string programa = ProgramaHermano(carpeta, Programa);
 
-  if (!pasos::Reportado(
+  if (!PasoSigue(
           [&] {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(programa, ec)) {

@@ -5,6 +5,7 @@
 
 #include "data_access/db_dll.h"
 #include "data_access/error_report.h"
+#include "data_access/pasos.h"
 #include "data_access/sentencias.h"
 #include "data_access/texto.h"
 #include "outside/sistema.h"
@@ -56,7 +57,7 @@ void InformarIngresoRechazado(ContextoPrograma& ctx, const std::string& sentenci
   long codigo = 0;
   std::string mensaje;
   if (errores.Empty()) {
-    mensaje = pasos::InfoDe(e).description + "\r\n";
+    mensaje = ErrorDe(e).description + "\r\n";
   } else {
     codigo = errores.Item(0).nativeError;
     const std::size_t n = errores.Count() == 1 ? 1 : errores.Count() - 1;
@@ -167,7 +168,7 @@ void RegistrarEgreso(ContextoPrograma& ctx) {
       throw db::DbError(e.number != 0 ? e.number : db::err::kUnspecified, e.description);
     }
   } catch (const std::exception& e) {
-    ctx.prompt.Message(pasos::InfoDe(e).description, ui::buttons::kOk, ctx.nombrePrograma);
+    ctx.prompt.Message(ErrorDe(e).description, ui::buttons::kOk, ctx.nombrePrograma);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "data_access/db_dll.h"
 #include "data_access/error_report.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 #include "platform/db/transaction.h"
 #include "startup/pasos.h"
@@ -36,9 +37,7 @@ ResultadoScript GActualizarDatoScript(ContextoPrograma& ctx,
                                       bool MostrarMensaje) {
   ResultadoScript r;
   auto& db = ctx.gDB();
-  auto reportar = [&](const outside::ErrorInfo& e) {
-    return static_cast<int>(ReporteError(ctx, e, 18, std::string(kRutina)));
-  };
+  auto reportar = PorReporte(ctx, kRutina);
 
   std::string cuerpo;
   for (const auto& s : Sentencias) {
@@ -51,14 +50,14 @@ ResultadoScript GActualizarDatoScript(ContextoPrograma& ctx,
   const std::string script = std::string("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
   r.TextoEjecutado = script;
   // Errors left by earlier statements must not count against this script.
-  if (!pasos::Reportado([&] { db.Operaciones().Errors().Clear(); }, reportar)) return r;
+  if (!PasoSigue([&] { db.Operaciones().Errors().Clear(); }, reportar)) return r;
   std::optional<db::Transaction> tx;
-  if (!pasos::Reportado([&] { tx.emplace(db.gCnn()); }, reportar)) return r;
+  if (!PasoSigue([&] { tx.emplace(db.gCnn()); }, reportar)) return r;
   Ejecutar(db, cuerpo + kCR);
 
   long codigo = 0;
   std::string mostrar;
-  bool seguir = pasos::Reportado(
+  bool seguir = PasoSigue(
       [&] {
         auto& errores = db.Operaciones().Errors();
         if (errores.Empty()) return;
@@ -84,12 +83,12 @@ ResultadoScript GActualizarDatoScript(ContextoPrograma& ctx,
 
   if (r.Fallo) {
     pasos::Omitible(kRutina, [&] { tx->Rollback(); });
-    if (!pasos::Reportado(
+    if (!PasoSigue(
             [&] { GrabarErrorTabla(ctx, script, ctx.nombrePrograma, codigo, r.MensajeError); },
             reportar))
       return r;
     if (!texto::Recortar(mostrar).empty() && MostrarMensaje) {
-      if (!pasos::Reportado(
+      if (!PasoSigue(
               [&] {
                 ctx.prompt.Message(mostrar, ui::buttons::kOk + ui::icon::kCritical,
                                    "Aviso al Operador!");
@@ -100,7 +99,7 @@ ResultadoScript GActualizarDatoScript(ContextoPrograma& ctx,
   } else {
     // A refused commit loses the script's changes: it is a failure, reported
     // like any other step, and the transaction is not left open.
-    const bool confirmado = pasos::Reportado(
+    const bool confirmado = PasoSigue(
         [&] {
           r.Fallo = false;
           try {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "data_access/con_reintentos.h"
 #include "data_access/error_report.h"
+#include "data_access/pasos.h"
 #include "data_access/texto.h"
 #include "platform/os/codepage.h"
 #include "tests/data_access/apoyo.h"
