@@ -604,8 +604,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->Repetitions(vueltas)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) {
-          return *std::min_element(v.begin(), v.end());
+        ->ComputeStatistics("min", [](const std::vector<double>& tiempos) {
+          return *std::min_element(tiempos.begin(), tiempos.end());
         });
   };
   // Grouped by master size, so each master table is built once.

@@ -5,9 +5,9 @@
 
 namespace ferolin {
 
-ContextoPrograma::ContextoPrograma(ui::OperatorPrompt& prompt, std::string carpetaPrograma,
-                                   std::string nombrePrograma)
-    : ContextoDatos(prompt, std::move(carpetaPrograma), std::move(nombrePrograma)) {}
+ContextoPrograma::ContextoPrograma(ui::OperatorPrompt& operador, std::string carpeta,
+                                   std::string nombre)
+    : ContextoDatos(operador, std::move(carpeta), std::move(nombre)) {}
 
 // The lookup service goes first: it reads through this context.
 ContextoPrograma::~ContextoPrograma() {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoParametros{"TextoAjenoSeIgnora", "basura @server=S; otra cosa;mirk@",
                        P("S", "", "", "")},
         CasoParametros{"ValorNoAscii", "@usuario= Muñoz ;mirk@", P("", "", "Muñoz", "")}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    [](const auto& caso) { return std::string(caso.param.nombre); });
 
 TEST(ServidorSinPuerto, QuitaProtocoloYPuerto) {
   const std::pair<const char*, const char*> casos[] = {

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes Windows-1252 leaves undefined still round-trip.
         Cp1252Case{"undefined", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
         Cp1252Case{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caso) { return std::string(caso.param.name); });
 
 TEST(Cp1252, CharactersWithoutAFormBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp1252("a中b😀c"), "a?b?c");
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a\xEF\xBF\xBD"
                                  "b"},
                       ImportCase{"only_mark", "\xEF\xBB\xBF", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caso) { return std::string(caso.param.name); });
 
 TEST(TextFiles, WriteAppendAndReadBackThroughWindows1252) {
   testing::TempFolder tmp;
