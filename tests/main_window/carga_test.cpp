@@ -68,12 +68,13 @@ TEST_F(Carga, ClaveSinCodigoDejaFilaEnBlancoConSuComentario) {
 
 TEST_F(Carga, ListaIlegibleSeInformaYLaVentanaAbreVacia) {
   db.exec("DROP TABLE TA_CONFIGURACION");
-  // The failure is reported (by the data-access layer, or by the window when
-  // it reaches it); the operator gives up.
-  prompt.requireAllUsed = false;
-  prompt.Answer(ui::answer::kAbort).Answer(ui::answer::kAbort);
+  // One report of the failure, however many layers see it; the operator gives
+  // up and the window opens empty.
+  prompt.Answer(ui::answer::kAbort);
   Abrir();
-  EXPECT_GE(prompt.prompts().size(), 1u);
+  ASSERT_EQ(prompt.prompts().size(), 1u);
+  EXPECT_EQ(prompt.prompts()[0].kind, RecordedPrompt::Kind::Message);
+  EXPECT_EQ(prompt.prompts()[0].text.find("SELECT"), std::string::npos);
   EXPECT_EQ(Filas(), (std::vector<FilaGrilla>{{"", "", ""}}));
   EXPECT_TRUE(ventana->isVisible());
 }
