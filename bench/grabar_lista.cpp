@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,19 +66,12 @@ class Filas : public ferolin::lista::FilasAGrabar {
   std::vector<std::string> comentarios_;
 };
 
-// Nothing to show; any message means the save did not do the whole work.
 class Avisos : public ferolin::lista::AvisosGrabado {
  public:
   void CartelMostrar(const std::string&) override {}
   void ComenzarProgreso(std::size_t) override {}
   void AvanzarProgreso(std::size_t) override {}
   void TerminarProgreso() override {}
-  int ManejarError(const ferolin::outside::ErrorInfo& e) override {
-    error = e.description;
-    return 3;  // abort
-  }
-  void Rechazo(const std::string& descripcion) override { error = descripcion; }
-  std::string error;
 };
 
 // One engine: the program's connection as the start-up opens it, the row
@@ -204,18 +198,39 @@ void PorFila(benchmark::State& state, int filas) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The fingerprint of the stored list, as a window that loaded it holds it.
+std::uint64_t HuellaGuardada(Motor* motor) {
+  ferolin::lista::Huella huella;
+  auto rs = motor->ctx->gDB().gCnn().Execute(ferolin::lista::kSentenciaEntradas);
+  for (; !rs->Eof(); rs->MoveNext()) {
+    huella.Agregar(rs->Fields(std::size_t{0}).Text(), rs->Fields(std::size_t{1}).Text());
+  }
+  return huella.Valor();
+}
+
+// Second argument 1: the save checks first that the stored list is the one
+// the window loaded, as GRABAR does.
 void BM_Grabar(benchmark::State& state, Motor* motor) {
   const int n = static_cast<int>(state.range(0));
+  const bool comprobar = state.range(1) != 0;
   const Filas filas(n);
   Avisos avisos;
+  // The list as the rows store it, so every check finds it unchanged.
+  if (ferolin::lista::GrabarLista(motor->ctx->gDB(), filas, avisos).estado !=
+      ferolin::lista::Grabado::Confirmado) {
+    state.SkipWithError("no grabado");
+    return;
+  }
+  std::optional<std::uint64_t> esperada;
+  if (comprobar) esperada = HuellaGuardada(motor);
   for (auto _ : state) {
-    if (ferolin::lista::GrabarLista(motor->ctx->gDB(), filas, avisos) !=
-        ferolin::lista::Grabado::Confirmado) {
-      state.SkipWithError(("no grabado: " + avisos.error).c_str());
+    const ferolin::lista::ResultadoGrabado r =
+        ferolin::lista::GrabarLista(motor->ctx->gDB(), filas, avisos, esperada);
+    if (r.estado != ferolin::lista::Grabado::Confirmado || !r.rechazadas.empty()) {
+      state.SkipWithError(("no grabado: " + r.error.description).c_str());
       break;
     }
   }
-  if (!avisos.error.empty()) state.SkipWithError(avisos.error.c_str());
   if (motor->Guardadas() != n) state.SkipWithError("lista incompleta");
   PorFila(state, n);
 }
@@ -234,14 +249,18 @@ double Menor(const std::vector<double>& v) {
 
 void Registrar(const std::string& motor, Motor* m, const std::vector<int>& tamanos) {
   for (const int n : tamanos) {
-    for (const auto& [nombre, f] :
-         {std::pair{"BM_GrabarPiso/", &BM_GrabarPiso}, std::pair{"BM_Grabar/", &BM_Grabar}}) {
-      benchmark::RegisterBenchmark((nombre + motor).c_str(), f, m)
-          ->Arg(n)
-          ->Unit(benchmark::kMillisecond)
-          ->ComputeStatistics("min", Menor)
-          ->Iterations(n >= 1000 * kMil ? 1 : 3);
-    }
+    const int vueltas = n >= 1000 * kMil ? 1 : 3;
+    benchmark::RegisterBenchmark(("BM_GrabarPiso/" + motor).c_str(), BM_GrabarPiso, m)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Menor)
+        ->Iterations(vueltas);
+    benchmark::RegisterBenchmark(("BM_Grabar/" + motor).c_str(), BM_Grabar, m)
+        ->Args({n, 0})
+        ->Args({n, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Menor)
+        ->Iterations(vueltas);
   }
 }
 

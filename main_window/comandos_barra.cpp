@@ -29,7 +29,9 @@ void Frm_Ferolin::UtilKorv1_click(std::string& palabra) {
   if (orden == "NUEVO") {
     paso([this] { InicializaGrid2(); });
   } else if (orden == "GRABAR") {
-    paso([this] { ProcesoPrincipal(); }) && paso([this] { InicializaGrid2(); });
+    // A list that was not stored leaves the grid as the operator has it.
+    bool grabada = false;
+    paso([&] { grabada = ProcesoPrincipal(); }) && grabada&& paso([this] { InicializaGrid2(); });
   } else if (orden == "PLANILLA") {
     paso([this] { AbrirPlanilla("MA_CUENTAS", "Maestro de Cuentas"); });
   } else if (orden == "CONSULTAR") {

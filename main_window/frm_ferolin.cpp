@@ -288,9 +288,11 @@ void Frm_Ferolin::CargarDatos() {
   grilla_->SetRow(1);
   DB_Dll& gdb = ctx_.gDB();
   std::string sql = kSentenciaLista;
+  huellaLista_.reset();
   gdb.AbrirRecordset(sql, rsLista_, nullptr, 0, 1, -1, true);
   // A failed open was already reported by AbrirRecordset and left it closed.
   if (rsLista_.State() == db::state::kClosed) return;
+  Huella huella;
   // The entries are taken out of the set and the set closed before they are
   // entered: its rows are released before the grid grows.
   std::vector<Entrada> entradas;
@@ -300,10 +302,13 @@ void Frm_Ferolin::CargarDatos() {
     const std::size_t valor = IndiceCampo(rsLista_, "Valor");
     entradas.reserve(static_cast<std::size_t>(std::max(rsLista_.RecordCount(), 0L)));
     for (rsLista_.MoveFirst(); !rsLista_.Eof(); rsLista_.MoveNext()) {
-      entradas.push_back({CodigoDeClave(utilidades.ValorCampo(rsLista_.Fields(clave))),
-                          utilidades.ValorCampo(rsLista_.Fields(valor))});
+      const std::string textoClave = utilidades.ValorCampo(rsLista_.Fields(clave));
+      std::string comentario = utilidades.ValorCampo(rsLista_.Fields(valor));
+      huella.Agregar(textoClave, comentario);
+      entradas.push_back({CodigoDeClave(textoClave), std::move(comentario)});
     }
   }
+  huellaLista_ = huella.Valor();
   gdb.CierraRecordset(rsLista_);
   if (!entradas.empty()) EntrarLista(entradas, nullptr);
 }

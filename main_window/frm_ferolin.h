@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +60,8 @@ class Frm_Ferolin : public QWidget {
   // --- The list ---
   void InicializaGrid2();
   void CargarDatos();
-  void ProcesoPrincipal();
+  // True when the grid was stored; otherwise the stored list is as it was.
+  bool ProcesoPrincipal();
   void CartelMostrar(const std::string& mensaje);
 
   // --- Commands ---
@@ -147,6 +149,9 @@ class Frm_Ferolin : public QWidget {
   db::Recordset rsLista_;
   db::Recordset rsValida_;
   CuentasLeidas cuentasLeidas_;
+  // The stored list as loaded, to tell at a save whether another workstation
+  // changed it since; none when it could not be read.
+  std::optional<std::uint64_t> huellaLista_;
   std::unique_ptr<ui::PacedEventPump> bomba_;
   bool codigoInvalido_ = false;
   QElapsedTimer relojCartel_;

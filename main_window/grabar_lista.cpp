@@ -1,6 +1,5 @@
 #include "main_window/grabar_lista.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/engine.h"
 #include "platform/db/errors.h"
+#include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 
 namespace ferolin::lista {
@@ -34,41 +34,72 @@ outside::ErrorInfo InfoDe(const db::ProviderError& e) {
   return {e.number, e.description, e.source};
 }
 
+std::uint64_t HuellaAlmacenada(db::Connection& cn) {
+  Huella huella;
+  auto rs = cn.Execute(kSentenciaEntradas);
+  const auto comoTexto = [](const db::Field& f) { return f.IsNull() ? std::string() : f.Text(); };
+  for (; !rs->Eof(); rs->MoveNext()) {
+    huella.Agregar(comoTexto(rs->Fields(std::size_t{0})), comoTexto(rs->Fields(std::size_t{1})));
+  }
+  return huella.Valor();
+}
+
+// Nothing is asked or shown while the transaction is open: a message would
+// hold the list's lock, and every other workstation's save with it.
 class Grabador {
  public:
   Grabador(DB_Dll& gdb, const FilasAGrabar& filas, AvisosGrabado& avisos)
-      : gdb_(gdb), filas_(filas), avisos_(avisos) {}
+      : gdb_(gdb), cn_(gdb.gCnn()), filas_(filas), avisos_(avisos) {}
 
-  Grabado Grabar() {
-    bool enBloques = false;
-    if (!Paso([&] {
-          enBloques = AdmiteBloques(gdb_);
-          tx_.emplace(gdb_.gCnn());
-        })) {
-      return Grabado::NoGrabado;
+  ResultadoGrabado Grabar(std::optional<std::uint64_t> esperada) {
+    try {
+      // A link lost in an earlier save is made again first.
+      if (!cn_.IsOpen() || cn_.engine().IsDead()) gdb_.ReintentaConectar();
+      enBloques_ = AdmiteBloques(gdb_);
+      tx_.emplace(cn_);
+    } catch (...) {
+      return NoGrabado(ErrorActual());
     }
-    // A refused delete would leave the old entries beside the new ones.
-    if (const auto rechazo = Ejecutar(kSentenciaBorrarLista)) {
-      if (Terminada()) return Perdida(*rechazo);
-      tx_->Rollback();
-      avisos_.Rechazo(rechazo->description);
-      avisos_.CartelMostrar("");
-      return Grabado::NoGrabado;
+    try {
+      cn_.LockExclusive(kBloqueoLista);
+    } catch (...) {
+      const bool ocupada =
+          !cn_.Errors().Empty() && cn_.Errors().Item(0).nativeError == db::native::kLockTimeout;
+      ResultadoGrabado r = NoGrabado(ErrorActual());
+      r.ocupada = ocupada;
+      return r;
     }
-    if (!(enBloques ? EnBloques() : FilaPorFila())) return Abandonar();
-    if (perdida_) return Perdida(*perdida_);
-    return Confirmar();
+    try {
+      if (esperada) {
+        const std::uint64_t hallada = HuellaAlmacenada(cn_);
+        if (hallada != *esperada) {
+          Deshacer();
+          ResultadoGrabado r;
+          r.estado = Grabado::Modificada;
+          r.huella = hallada;
+          return r;
+        }
+      }
+      // A refused delete would leave the old entries beside the new ones.
+      if (const auto rechazo = Ejecutar(kSentenciaBorrarLista)) return NoGrabado(InfoDe(*rechazo));
+      enBloques_ ? EnBloques() : FilaPorFila();
+      if (perdida_) return NoGrabado(InfoDe(*perdida_));
+      tx_->Commit();
+    } catch (...) {
+      return NoGrabado(ErrorActual());
+    }
+    avisos_.CartelMostrar("");
+    ResultadoGrabado r;
+    r.estado = Grabado::Confirmado;
+    r.rechazadas = std::move(rechazadas_);
+    return r;
   }
 
  private:
-  bool Paso(const std::function<void()>& f) {
-    return EjecutarPaso([this](const outside::ErrorInfo& e) { return avisos_.ManejarError(e); }, f);
-  }
-
   // A statement of the save; its refusal, if any. EjecutaConsultaSQL
   // reports nothing: the refusal is read from the provider errors.
   std::optional<db::ProviderError> Ejecutar(const std::string& sentencia) {
-    db::ProviderErrors& errores = gdb_.gCnn().Errors();
+    db::ProviderErrors& errores = cn_.Errors();
     errores.Clear();
     std::string sql = sentencia;
     gdb_.EjecutaConsultaSQL(sql);
@@ -79,8 +110,25 @@ class Grabador {
   }
 
   // The server ended the transaction (a lost connection, an engine that
-  // rolled it back): no row can be retried or skipped into it.
+  // rolled it back): no row can be written into it any more.
   bool Terminada() const { return !tx_->Active(); }
+
+  void Deshacer() {
+    try {
+      if (tx_) tx_->Rollback();
+    } catch (const std::exception&) {
+      // A server that cannot be told has undone the work itself.
+    }
+    cn_.Errors().Clear();
+  }
+
+  ResultadoGrabado NoGrabado(outside::ErrorInfo error) {
+    Deshacer();
+    avisos_.CartelMostrar("");
+    ResultadoGrabado r;
+    r.error = std::move(error);
+    return r;
+  }
 
   Entrada EntradaDe(std::size_t i) const {
     return EntradaDeFila(filas_.Codigo(i), filas_.Comentario(i));
@@ -91,122 +139,78 @@ class Grabador {
                           texto::Recortar(filas_.Descripcion(i)));
   }
 
-  // A refused row is reported and left out; one that ended the transaction
+  // A refused row is noted and left out; one that ended the transaction
   // ends the save.
-  void Rechazada(const std::optional<db::ProviderError>& rechazo) {
+  void Rechazada(std::size_t i, const std::string& codigo,
+                 const std::optional<db::ProviderError>& rechazo) {
     if (!rechazo) return;
     if (Terminada()) {
       perdida_ = rechazo;
     } else {
-      avisos_.Rechazo(rechazo->description);
+      rechazadas_.push_back({i, codigo, rechazo->description});
     }
   }
 
-  // One entry alone. The row functions return false when the operator left
-  // the save; a transaction the server ended stops them with perdida_ set.
-  bool GrabarFila(std::size_t i) {
-    return Paso([&] {
-      Cartel(i);
-      const Entrada entrada = EntradaDe(i);
-      if (entrada.codigo.empty()) return;
-      Rechazada(Ejecutar(SentenciaInsertarCuenta(entrada.codigo, entrada.comentario)));
-    });
+  void GrabarFila(std::size_t i) {
+    Cartel(i);
+    const Entrada entrada = EntradaDe(i);
+    if (entrada.codigo.empty()) return;
+    Rechazada(i, entrada.codigo,
+              Ejecutar(SentenciaInsertarCuenta(entrada.codigo, entrada.comentario)));
   }
 
-  bool FilaPorFila() {
+  void FilaPorFila() {
     const std::size_t total = filas_.Cantidad();
     for (std::size_t i = 0; i < total && !perdida_; ++i) {
-      if (!GrabarFila(i)) return false;
+      GrabarFila(i);
       avisos_.AvanzarProgreso(i + 1);
     }
-    return true;
   }
 
   // Several entries in one statement spare a round trip per row. A refused
   // statement is undone whole, and its rows are sent again one by one, so
-  // the operator hears of exactly the rows refused, in grid order.
-  bool EnviarBloque() {
+  // exactly the refused rows are left out.
+  void EnviarBloque() {
     bool entero = false;
     if (bloque_.size() > 1) {
       Cartel(filasBloque_.front());
-      if (!Paso([&] {
-            const auto rechazo = Ejecutar(SentenciaInsertarCuentas(bloque_));
-            entero = !rechazo;
-            if (rechazo && Terminada()) perdida_ = rechazo;
-          })) {
-        return false;
-      }
+      const auto rechazo = Ejecutar(SentenciaInsertarCuentas(bloque_));
+      entero = !rechazo;
+      if (rechazo && Terminada()) perdida_ = rechazo;
     }
     for (std::size_t k = 0; !entero && !perdida_ && k < filasBloque_.size(); ++k) {
-      if (!GrabarFila(filasBloque_[k])) return false;
+      GrabarFila(filasBloque_[k]);
     }
     bloque_.clear();
     filasBloque_.clear();
-    return true;
   }
 
-  bool EnBloques() {
+  void EnBloques() {
     const std::size_t total = filas_.Cantidad();
     for (std::size_t i = 0; i < total && !perdida_; ++i) {
       Entrada entrada = EntradaDe(i);
       if (entrada.codigo.empty()) continue;
       avisos_.AvanzarProgreso(i + 1);
       if (!PuedeIrEnBloque(entrada)) {
-        if (!EnviarBloque()) return false;
-        if (!perdida_ && !GrabarFila(i)) return false;
+        EnviarBloque();
+        if (!perdida_) GrabarFila(i);
         continue;
       }
       bloque_.push_back(std::move(entrada));
       filasBloque_.push_back(i);
-      if (bloque_.size() == kEntradasPorBloque && !EnviarBloque()) return false;
+      if (bloque_.size() == kEntradasPorBloque) EnviarBloque();
     }
-    return perdida_.has_value() || EnviarBloque();
-  }
-
-  // Reported once; whatever the answer, retrying or skipping cannot succeed
-  // in a transaction that is gone.
-  Grabado Perdida(const db::ProviderError& error) {
-    avisos_.ManejarError(InfoDe(error));
-    tx_->Rollback();  // ends the client's side, if it still has one
-    gdb_.gCnn().Errors().Clear();
-    avisos_.CartelMostrar("");
-    return Grabado::NoGrabado;
-  }
-
-  // The operator left the save: what it wrote is undone.
-  Grabado Abandonar() {
-    Paso([&] { tx_->Rollback(); });
-    return Grabado::NoGrabado;
-  }
-
-  Grabado Confirmar() {
-    std::optional<outside::ErrorInfo> terminada;
-    const bool seguir = Paso([&] {
-      try {
-        tx_->Commit();
-      } catch (const db::DbError&) {
-        // A refusal the server kept the transaction through is the
-        // operator's to retry; one that ended it is reported once.
-        if (tx_->Active()) throw;
-        terminada = ErrorActual();
-      }
-    });
-    if (terminada) {
-      avisos_.ManejarError(*terminada);
-      gdb_.gCnn().Errors().Clear();
-      avisos_.CartelMostrar("");
-      return Grabado::NoGrabado;
-    }
-    if (!seguir || tx_->Active()) return Abandonar();
-    avisos_.CartelMostrar("");
-    return Grabado::Confirmado;
+    if (!perdida_) EnviarBloque();
   }
 
   DB_Dll& gdb_;
+  db::Connection& cn_;
   const FilasAGrabar& filas_;
   AvisosGrabado& avisos_;
+  bool enBloques_ = false;
   std::optional<db::Transaction> tx_;
   std::optional<db::ProviderError> perdida_;
+  std::vector<FilaRechazada> rechazadas_;
   std::vector<Entrada> bloque_;
   std::vector<std::size_t> filasBloque_;
 };
@@ -227,9 +231,10 @@ class Progreso {
 
 }  // namespace
 
-Grabado GrabarLista(DB_Dll& gdb, const FilasAGrabar& filas, AvisosGrabado& avisos) {
+ResultadoGrabado GrabarLista(DB_Dll& gdb, const FilasAGrabar& filas, AvisosGrabado& avisos,
+                             std::optional<std::uint64_t> esperada) {
   Progreso progreso(avisos, filas.Cantidad());
-  return Grabador(gdb, filas, avisos).Grabar();
+  return Grabador(gdb, filas, avisos).Grabar(esperada);
 }
 
 }  // namespace ferolin::lista

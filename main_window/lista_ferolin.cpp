@@ -11,6 +11,18 @@ std::string CodigoDeClave(std::string_view clave) {
   return texto::Recortar(clave.substr(8));
 }
 
+void Huella::Agregar(std::string_view clave, std::string_view valor) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a over key, a separator, comment
+  const auto mezclar = [&h](std::string_view s) {
+    for (const unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  };
+  mezclar(clave);
+  h = (h ^ 0x1Fu) * 1099511628211ull;
+  mezclar(valor);
+  suma_ += h;  // a sum does not depend on the order rows come in
+  ++cantidad_;
+}
+
 namespace {
 
 std::string Limpio(std::string_view s) {

@@ -2,6 +2,7 @@
 // The stored form of the zero-rate list: one TA_CONFIGURACION row per account,
 // group "FEROLIN", key "FEROLIN_" + code + " ", value = comment.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,26 @@ inline constexpr const char* kSentenciaLista =
     "SELECT * FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN' ORDER BY CLAVE";
 inline constexpr const char* kSentenciaBorrarLista =
     "delete ta_configuracion where grupo = 'FEROLIN'";
+
+// The stored entries only, to tell whether the list changed.
+inline constexpr const char* kSentenciaEntradas =
+    "SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN'";
+
+// The name of the lock a save holds: one workstation at a time replaces the
+// list.
+inline constexpr const char* kBloqueoLista = "TA_CONFIGURACION FEROLIN";
+
+// A fingerprint of the stored entries (key and comment, a null comment as
+// ""), whatever order they are read in.
+class Huella {
+ public:
+  void Agregar(std::string_view clave, std::string_view valor);
+  std::uint64_t Valor() const { return suma_ ^ (cantidad_ * 0x9E3779B97F4A7C15ull); }
+
+ private:
+  std::uint64_t suma_ = 0;
+  std::uint64_t cantidad_ = 0;
+};
 
 // The account code held by a stored key: from its 9th character on, trimmed.
 // The prefix itself is not looked at.

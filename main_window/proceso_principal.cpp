@@ -1,8 +1,13 @@
 // GRABAR's save as the window runs it: the grid's rows, the label and the
-// progress bar, and the operator's answers.
+// progress bar, and what the operator is told and asked once the save's
+// transaction is over.
 
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "main_window/frm_ferolin.h"
 #include "main_window/grabar_lista.h"
@@ -11,7 +16,33 @@
 
 namespace ferolin {
 
-void Frm_Ferolin::ProcesoPrincipal() {
+namespace {
+
+// Refused rows told at most, so the message fits on a screen.
+constexpr std::size_t kRechazosPorMensaje = 20;
+
+std::string MensajeRechazos(const std::vector<lista::FilaRechazada>& rechazadas) {
+  std::string m = rechazadas.size() == 1 ? "No se grabó esta fila:" : "No se grabaron estas filas:";
+  const std::size_t mostradas = std::min(rechazadas.size(), kRechazosPorMensaje);
+  for (std::size_t i = 0; i < mostradas; ++i) {
+    const lista::FilaRechazada& r = rechazadas[i];
+    m += "\rFila " + std::to_string(r.fila + 1) + ", " + r.codigo + ": " + r.descripcion;
+  }
+  if (rechazadas.size() > mostradas) {
+    m += "\ry " + std::to_string(rechazadas.size() - mostradas) + " más";
+  }
+  return m;
+}
+
+std::string MensajeNoGrabada(const lista::ResultadoGrabado& r) {
+  const std::string motivo =
+      r.ocupada ? "La lista está siendo grabada en otro puesto." : r.error.description;
+  return motivo + "\rLa lista NO fue grabada: la grilla queda como estaba.";
+}
+
+}  // namespace
+
+bool Frm_Ferolin::ProcesoPrincipal() {
   // The grid's data rows, taken once.
   class Filas : public lista::FilasAGrabar {
    public:
@@ -46,12 +77,6 @@ void Frm_Ferolin::ProcesoPrincipal() {
       w_.AvanzarProgreso(hechas);
     }
     void TerminarProgreso() override { w_.progreso_->hide(); }
-    int ManejarError(const outside::ErrorInfo& error) override {
-      return w_.ctx_.tarvex.utilidades().ManejarError(error, "ProcesoPrincipal");
-    }
-    void Rechazo(const std::string& descripcion) override {
-      w_.ctx_.prompt.Message(descripcion, ui::buttons::kOk, w_.TituloPrograma());
-    }
 
    private:
     Frm_Ferolin& w_;
@@ -62,7 +87,32 @@ void Frm_Ferolin::ProcesoPrincipal() {
 
   Filas filas(*grilla_);
   Avisos avisos(*this);
-  lista::GrabarLista(ctx_.gDB(), filas, avisos);
+  std::optional<std::uint64_t> esperada = huellaLista_;
+  for (;;) {
+    const lista::ResultadoGrabado r = lista::GrabarLista(ctx_.gDB(), filas, avisos, esperada);
+    switch (r.estado) {
+      case lista::Grabado::Confirmado:
+        huellaLista_.reset();  // what is stored now is known by reloading it
+        if (!r.rechazadas.empty()) {
+          ctx_.prompt.Message(MensajeRechazos(r.rechazadas), ui::buttons::kOk, TituloPrograma());
+        }
+        return true;
+      case lista::Grabado::NoGrabado:
+        ctx_.prompt.Message(MensajeNoGrabada(r), ui::buttons::kOk + ui::icon::kWarning,
+                            "Aviso al Operador");
+        return false;
+      case lista::Grabado::Modificada:
+        if (ctx_.prompt.Message(
+                "La lista fue modificada en otro puesto desde que la cargó. "
+                "¿Desea reemplazarla con la suya?",
+                ui::buttons::kYesNo + ui::icon::kQuestion + ui::default_button::kSecond,
+                "Aviso al Operador") != ui::answer::kYes) {
+          return false;
+        }
+        esperada = r.huella;  // replaced only if no one changed it again meanwhile
+        break;
+    }
+  }
 }
 
 }  // namespace ferolin

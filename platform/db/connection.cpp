@@ -434,6 +434,18 @@ void Connection::RollbackTrans() {
   impl_->Transaction(Impl::Tx::Rollback, false);
 }
 
+void Connection::LockExclusive(const std::string& resource) {
+  Engine& engine = impl_->Require(err::kConnectionUnusable);
+  impl_->errors.Clear();
+  if (impl_->Level() == 0) Raise(err::kNoTransaction, "No transaction is active.");
+  try {
+    impl_->ReleaseGuard();
+    engine.LockExclusive(resource, impl_->commandTimeout);
+  } catch (const EngineError& e) {
+    impl_->Fail(e.failure());
+  }
+}
+
 int Connection::TransactionLevel() const {
   if (!impl_->engine) return 0;
   return impl_->Level();

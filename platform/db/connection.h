@@ -77,6 +77,13 @@ class Connection {
   // True when a refused statement left the transaction able only to roll
   // back (to a savepoint).
   bool TransactionAborted() const;
+  // Takes the exclusive lock named `resource` for the open transaction,
+  // before it reads or writes; it is held until the transaction ends, and
+  // another connection asking for it waits, at most the command time-out.
+  // Not obtained: raises with native::kLockTimeout in Errors(), and the
+  // transaction is only to be rolled back. Outside a transaction raises
+  // err::kNoTransaction. An engine with no such lock (Oracle) takes none.
+  void LockExclusive(const std::string& resource);
 
   int CommandTimeout() const;  // seconds, default 30; 0 = no limit
   void SetCommandTimeout(int seconds);

@@ -70,6 +70,12 @@ class Engine {
   // Whether the server holds a transaction of this connection; after a
   // refused statement or commit it tells whether the transaction survived.
   virtual bool InTransaction() const = 0;
+  // Inside a transaction that has done nothing yet: takes the exclusive lock
+  // named `resource`, held until the transaction ends, waiting for another
+  // connection's at most timeoutSeconds (0: no limit). Throws EngineError
+  // (native::kLockTimeout) when it was not obtained; the transaction is then
+  // only to be rolled back. Engines with no such lock take none.
+  virtual void LockExclusive(const std::string& resource, int timeoutSeconds) = 0;
 
   // ADO isolation codes (256 read uncommitted, 4096 read committed, ...).
   virtual void SetIsolationLevel(int adoLevel) = 0;

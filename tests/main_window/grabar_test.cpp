@@ -1,18 +1,24 @@
 // Saving with GRABAR, on every engine: the grid replaces the stored list in
-// one transaction, refused rows are told and left out, and a save the
-// server ends or refuses at its commit leaves the stored list exactly as it
-// was.
+// one transaction under the list's lock, refused rows are left out and told
+// in one message after the commit, and a save that does not commit leaves
+// the stored list exactly as it was and the grid as the operator left it.
 
 #include <QLabel>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data_access/operaciones_conexion.h"
+#include "main_window/lista_ferolin.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/operator_prompt.h"
 #include "tests/main_window/ventana_motor.h"
+#include "tests/support/pg_fixture.h"
 
 namespace ferolin::testing {
 namespace {
@@ -115,6 +121,45 @@ class Grabar : public VentanaEnMotor {
                      "DROP TRIGGER IF EXISTS corte ON TA_CONFIGURACION; "
                      "DROP TRIGGER IF EXISTS diferido ON TA_CONFIGURACION; "
                      "DROP TRIGGER IF EXISTS sin_borrar ON TA_CONFIGURACION");
+  }
+
+  // The one message of a save that did not commit.
+  void EsNoGrabada(const RecordedPrompt& aviso, const std::string& motivo) {
+    EXPECT_EQ(aviso.title, "Aviso al Operador");
+    EXPECT_EQ(aviso.buttons, ui::buttons::kOk);
+    EXPECT_EQ(aviso.icon, ui::icon::kWarning);
+    EXPECT_NE(aviso.text.find(motivo), std::string::npos) << aviso.text;
+    EXPECT_NE(aviso.text.find("La lista NO fue grabada"), std::string::npos) << aviso.text;
+  }
+
+  // Another workstation's connection, holding the list's lock.
+  struct OtroPuesto {
+    explicit OtroPuesto(const std::string& cadena) {
+      cn.Open(cadena);
+      tx.emplace(cn);
+      cn.LockExclusive(lista::kBloqueoLista);
+    }
+    db::Connection cn;
+    std::optional<db::Transaction> tx;
+  };
+
+  // Returns once the window's save waits for the lock (on PostgreSQL, seen
+  // among the server's locks; the embedded engine shows no waiters, and a
+  // lock released before the save asks for it ends the same way).
+  void HastaQueElGrabadoEspere() {
+    if (motor() == Motor::Sqlite) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return;
+    }
+    for (int i = 0; i < 500; ++i) {
+      if (PgQuery(PgBase::Principal,
+                  "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")
+              .at(0)
+              .at(0) != "0") {
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 
   // Accounts C1 .. Cn, for long lists.
@@ -225,7 +270,8 @@ TEST_P(Grabar, LasFilasRechazadasSeInformanYElRestoSeGuarda) {
     for (const bool enBloque : {true, false}) {
       SCOPED_TRACE(std::string(c.nombre) + (enBloque ? ", en un bloque" : ", sola"));
       base->exec("DELETE FROM TA_CONFIGURACION");
-      Guardar({{"FEROLIN_OLD ", "viejo"}});
+      Guardar({{"FEROLIN_1003 ", "viejo"}});
+      Comando("NUEVO");
       prompt.clear();
       std::vector<Fila> filas = {c.fila};
       ListaAlmacenada esperada;
@@ -251,6 +297,7 @@ TEST_P(Grabar, LasFilasRechazadasSeInformanYElRestoSeGuarda) {
 
   // Several refusals in one list: each told once, in grid order.
   base->exec("DELETE FROM TA_CONFIGURACION");
+  Comando("NUEVO");
   prompt.clear();
   Poner({{"1001", "", "a"},
          {"1002", "", "b"},
@@ -258,17 +305,31 @@ TEST_P(Grabar, LasFilasRechazadasSeInformanYElRestoSeGuarda) {
          {"1003", "", std::string(300, 'x')},
          {"2001", "", "ROMPE"},
          {"3001", "", "d"}});
-  prompt.Answer(ui::answer::kOk)
-      .Answer(ui::answer::kOk)
-      .Answer(ui::answer::kOk)
-      .Answer(ui::answer::kOk);
+  prompt.Answer(ui::answer::kOk);
   Comando("GRABAR");
   EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1001 ", "a"}, {"FEROLIN_3001 ", "d"}}));
-  ASSERT_EQ(prompt.prompts().size(), 4u);
-  EXPECT_NE(prompt.prompts()[0].text.find("cuenta rechazada"), std::string::npos);
-  for (std::size_t i = 1; i < 4; ++i) {
-    EXPECT_EQ(prompt.prompts()[i].text.find("cuenta rechazada"), std::string::npos);
+  ASSERT_EQ(prompt.prompts().size(), 1u);
+  const std::string& texto = prompt.prompts()[0].text;
+  std::size_t desde = 0;
+  for (const char* fila :
+       {"\rFila 2, 1002: ", "\rFila 3, 1001: ", "\rFila 4, 1003: ", "\rFila 5, 2001: "}) {
+    const auto p = texto.find(fila, desde);
+    ASSERT_NE(p, std::string::npos) << fila << " in " << texto;
+    desde = p + 1;
   }
+  EXPECT_NE(texto.find("cuenta rechazada"), std::string::npos) << texto;
+
+  // More than a screenful: the first ones, then how many more.
+  prompt.clear();
+  Poner(std::vector<Fila>(25, Fila{"1001", "", "r"}));
+  prompt.Answer(ui::answer::kOk);
+  Comando("GRABAR");
+  EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1001 ", "r"}}));
+  ASSERT_EQ(prompt.prompts().size(), 1u);
+  const std::string& largo = prompt.prompts()[0].text;
+  EXPECT_NE(largo.find("\rFila 21, 1001: "), std::string::npos) << largo;
+  EXPECT_EQ(largo.find("\rFila 22, "), std::string::npos) << largo;
+  EXPECT_TRUE(largo.ends_with("\ry 4 más")) << largo;
 }
 
 // A long list goes to the database in blocks of rows. Refusals anywhere in
@@ -294,13 +355,19 @@ TEST_P(Grabar, ListaLargaGuardaTodoSalvoLoRechazado) {
     esperada.emplace_back("FEROLIN_C" + std::to_string(i) + " ", filas[i - 1][2]);
   }
   std::sort(esperada.begin(), esperada.end());
-  prompt.Answer(ui::answer::kOk).Answer(ui::answer::kOk).Answer(ui::answer::kOk);
+  prompt.Answer(ui::answer::kOk);
   Comando("GRABAR");
   EXPECT_EQ(Almacenada(), esperada);
-  ASSERT_EQ(prompt.prompts().size(), 3u);
-  EXPECT_NE(prompt.prompts()[0].text.find("duplicate"), std::string::npos);
-  EXPECT_NE(prompt.prompts()[1].text.find("duplicate"), std::string::npos);
-  EXPECT_EQ(prompt.prompts()[2].text.find("duplicate"), std::string::npos);
+  ASSERT_EQ(prompt.prompts().size(), 1u);
+  const std::string& texto = prompt.prompts()[0].text;
+  const auto c5 = texto.find("\rFila 300, C5: ");
+  const auto c305 = texto.find("\rFila 310, C305: ");
+  const auto c420 = texto.find("\rFila 420, C420: ");
+  ASSERT_NE(c420, std::string::npos) << texto;
+  EXPECT_LT(c5, c305) << texto;
+  EXPECT_LT(c305, c420) << texto;
+  EXPECT_NE(texto.substr(c5, c305 - c5).find("duplicate"), std::string::npos) << texto;
+  EXPECT_EQ(texto.substr(c420).find("duplicate"), std::string::npos) << texto;
   EXPECT_EQ(grilla().Rows(), static_cast<int>(esperada.size()) + 2);
 }
 
@@ -312,29 +379,27 @@ TEST_P(Grabar, BorradoRechazadoDejaLaListaComoEstaba) {
   prompt.Answer(ui::answer::kOk);
   Comando("GRABAR");
   ASSERT_EQ(prompt.prompts().size(), 1u);
-  EXPECT_NE(prompt.prompts()[0].text.find("lista bloqueada"), std::string::npos);
+  EsNoGrabada(prompt.prompts()[0], "lista bloqueada");
   EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1001 ", "a"}}));
-  EXPECT_EQ(Filas()[0], (Fila{"1001", "Cliente Uno", "a"}));
+  EXPECT_EQ(Filas(), (std::vector<Fila>{{"1002", "", "b"}}));
 }
 
 // The database refuses the save at its end, after the delete and the
-// inserts ran; the operator abandons it and the stored list is exactly what
-// it was. The connection is not left inside the transaction.
+// inserts ran: the stored list is exactly what it was, the grid keeps the
+// operator's rows, and the connection is not left inside the transaction.
 TEST_P(Grabar, UnaConfirmacionRechazadaDejaLaListaComoEstaba) {
   const std::string motivo = RechazarAlConfirmar("FEROLIN_2001 ");
   const ListaAlmacenada antes{{"FEROLIN_1001 ", "uno"}, {"FEROLIN_1002 ", "dos"}};
   Guardar(antes);
   Abrir();
   Poner({{"3001", "", "tres"}, {"2001", "", "bloqueada"}, {"1002", "", "otra"}});
-  prompt.Answer(ui::answer::kAbort);
+  prompt.Answer(ui::answer::kOk);
   Comando("GRABAR");
   ASSERT_EQ(prompt.prompts().size(), 1u);
-  EXPECT_EQ(prompt.prompts()[0].buttons, ui::buttons::kAbortRetryIgnore);
-  EXPECT_NE(prompt.prompts()[0].text.find(motivo), std::string::npos) << prompt.prompts()[0].text;
+  EsNoGrabada(prompt.prompts()[0], motivo);
   EXPECT_EQ(Almacenada(), antes);
-  EXPECT_EQ(Filas(),
-            (std::vector<Fila>{
-                {"1001", "Cliente Uno", "uno"}, {"1002", "Cliente Dos", "dos"}, {"", "", ""}}));
+  EXPECT_EQ(Filas(), (std::vector<Fila>{
+                         {"3001", "", "tres"}, {"2001", "", "bloqueada"}, {"1002", "", "otra"}}));
   EXPECT_EQ(ctx->gDB().gCnn().TransactionLevel(), 0);
   QuitarRechazos();
   Poner({{"3001", "", "tres"}});
@@ -345,9 +410,8 @@ TEST_P(Grabar, UnaConfirmacionRechazadaDejaLaListaComoEstaba) {
 // The transaction ends in the middle of the save (the server ends the
 // session, the embedded engine rolls back), while a block is written or
 // while a refused block's rows are written one by one: the operator is told
-// once (a retry cannot succeed, so the save ends whatever the answer, with
-// no prompt for the rows after it), nothing is stored, and the reload after
-// GRABAR (reconnecting where the link was lost) shows the stored list.
+// once, nothing is stored, the grid keeps the operator's rows, and the next
+// GRABAR (reconnecting where the link was lost) stores them.
 TEST_P(Grabar, UnaTransaccionTerminadaAlGrabarDejaLaListaComoEstaba) {
   struct Caso {
     const char* nombre;
@@ -366,18 +430,12 @@ TEST_P(Grabar, UnaTransaccionTerminadaAlGrabarDejaLaListaComoEstaba) {
     SCOPED_TRACE(c.nombre);
     prompt.clear();
     Poner(c.filas);
-    if (c.filas.size() == 4) prompt.Answer(ui::answer::kOk);  // the repeated code
-    prompt.Answer(ui::answer::kRetry);
+    prompt.Answer(ui::answer::kOk);
     Comando("GRABAR");
-    ASSERT_FALSE(prompt.prompts().empty());
-    const RecordedPrompt& aviso = prompt.prompts().back();
-    EXPECT_EQ(aviso.title, "Aviso al Operador");
-    EXPECT_EQ(aviso.buttons, ui::buttons::kAbortRetryIgnore);
-    EXPECT_EQ(aviso.text.rfind("Se produjo el error ", 0), 0u) << aviso.text;
-    EXPECT_NE(aviso.text.find("\rProcedimiento: ProcesoPrincipal"), std::string::npos);
+    ASSERT_EQ(prompt.prompts().size(), 1u) << Textos().back();
+    EsNoGrabada(prompt.prompts()[0], "");
     EXPECT_EQ(Almacenada(), antes);
-    EXPECT_EQ(Filas(), (std::vector<Fila>{{"1001", "Cliente Uno", "uno"}, {"", "", ""}}));
-    EXPECT_TRUE(ctx->gDB().gOpenFlag);
+    EXPECT_EQ(Filas(), c.filas);
   }
   // The window saves again.
   QuitarRechazos();
@@ -387,6 +445,102 @@ TEST_P(Grabar, UnaTransaccionTerminadaAlGrabarDejaLaListaComoEstaba) {
   EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_2001 ", "otra vez"}}));
   EXPECT_TRUE(prompt.prompts().empty());
   EXPECT_EQ(terminado, 0);
+}
+
+// Another workstation holds the list: a save that cannot get it within the
+// command time-out stores nothing, says so once and keeps the grid; once
+// the list is free, the same grid is stored.
+TEST_P(Grabar, UnaListaQueOtroPuestoRetieneNoSeGrabaYLaGrillaQueda) {
+  Guardar({{"FEROLIN_1001 ", "uno"}});
+  Abrir();
+  auto otro = std::make_unique<OtroPuesto>(base->connectionString());
+  ctx->gDB().gCnn().SetCommandTimeout(1);
+  const std::vector<Fila> filas = {{"1002", "", "dos"}, {"3001", "", "tres"}};
+  Poner(filas);
+  prompt.Answer(ui::answer::kOk);
+  Comando("GRABAR");
+  ASSERT_EQ(prompt.prompts().size(), 1u);
+  EsNoGrabada(prompt.prompts()[0], "otro puesto");
+  EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1001 ", "uno"}}));
+  EXPECT_EQ(Filas(), filas);
+  EXPECT_EQ(ctx->gDB().gCnn().TransactionLevel(), 0);
+
+  otro.reset();
+  prompt.clear();
+  Comando("GRABAR");
+  EXPECT_TRUE(prompt.prompts().empty()) << Textos().front();
+  EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1002 ", "dos"}, {"FEROLIN_3001 ", "tres"}}));
+}
+
+// Two workstations save at once: the later save waits for the earlier one's
+// lock and then sees its list, so exactly one list is stored (never the
+// union of both). Having loaded the list before the other saved, the later
+// operator is asked before replacing it.
+TEST_P(Grabar, DosPuestosGrabandoALaVezDejanUnaSolaLista) {
+  Guardar({{"FEROLIN_1001 ", "uno"}});
+  Abrir();
+  OtroPuesto otro(base->connectionString());
+  otro.cn.Execute(lista::kSentenciaBorrarLista);
+  otro.cn.Execute(lista::SentenciaInsertarCuenta("2001", "de otro puesto"));
+  std::string falla;
+  std::thread confirma([&] {
+    HastaQueElGrabadoEspere();
+    try {
+      otro.tx->Commit();
+    } catch (const std::exception& e) {
+      falla = e.what();
+    }
+  });
+  Poner({{"1002", "", "mia"}, {"3001", "", "tambien"}});
+  prompt.Answer(ui::answer::kYes);
+  Comando("GRABAR");
+  confirma.join();
+  EXPECT_EQ(falla, "");
+  ASSERT_EQ(prompt.prompts().size(), 1u) << Textos().back();
+  EXPECT_EQ(prompt.prompts()[0].text,
+            "La lista fue modificada en otro puesto desde que la cargó. ¿Desea reemplazarla "
+            "con la suya?");
+  EXPECT_EQ(Almacenada(),
+            (ListaAlmacenada{{"FEROLIN_1002 ", "mia"}, {"FEROLIN_3001 ", "tambien"}}));
+}
+
+// The stored list changed after this window loaded it: GRABAR asks before
+// replacing it. No leaves the stored list and the grid as they are; Yes
+// stores the grid. A window saving alone is never asked.
+TEST_P(Grabar, UnaListaCambiadaEnOtroPuestoSePreguntaAntesDeReemplazarla) {
+  Guardar({{"FEROLIN_1001 ", "uno"}});
+  Abrir();
+  const std::vector<Fila> filas = {{"1002", "", "mia"}};
+  Poner(filas);
+  Guardar({{"FEROLIN_2001 ", "de otro puesto"}});
+  const ListaAlmacenada delOtro{{"FEROLIN_1001 ", "uno"}, {"FEROLIN_2001 ", "de otro puesto"}};
+  prompt.Answer(ui::answer::kNo);
+  Comando("GRABAR");
+  ASSERT_EQ(prompt.prompts().size(), 1u);
+  const RecordedPrompt& pregunta = prompt.prompts()[0];
+  EXPECT_EQ(pregunta.text,
+            "La lista fue modificada en otro puesto desde que la cargó. ¿Desea reemplazarla "
+            "con la suya?");
+  EXPECT_EQ(pregunta.title, "Aviso al Operador");
+  EXPECT_EQ(pregunta.buttons, ui::buttons::kYesNo);
+  EXPECT_EQ(pregunta.icon, ui::icon::kQuestion);
+  EXPECT_EQ(pregunta.defaultButton, 1);
+  EXPECT_EQ(Almacenada(), delOtro);
+  EXPECT_EQ(Filas(), filas);
+
+  prompt.clear();
+  prompt.Answer(ui::answer::kYes);
+  Comando("GRABAR");
+  EXPECT_EQ(prompt.prompts().size(), 1u);
+  EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1002 ", "mia"}}));
+
+  prompt.clear();
+  IrA(1, 2);
+  Entrar("cambiada");
+  Comando("GRABAR");
+  Comando("GRABAR");
+  EXPECT_TRUE(prompt.prompts().empty()) << Textos().front();
+  EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1002 ", "cambiada"}}));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
+#include "platform/db/error_conditions.h"
 #include "platform/db/odbc/odbc_errors.h"
 #include "platform/db/odbc/odbc_handles.h"
 #include "platform/db/odbc/odbc_types.h"
@@ -240,6 +242,7 @@ class OdbcEngine final : public Engine {
   void Commit() override;
   void Rollback() override;
   bool InTransaction() const override { return inTransaction_; }
+  void LockExclusive(const std::string& resource, int timeoutSeconds) override;
   void SetIsolationLevel(int adoLevel) override;
   void SetDefaultDatabase(const std::string& name) override;
   std::string DefaultDatabase() const override { return database_; }
@@ -779,6 +782,41 @@ void OdbcEngine::Rollback() {
     Throw(std::move(f));
   }
   SetAutocommit(true);
+}
+
+// The number PostgreSQL's advisory locks know a resource by.
+long long AdvisoryKey(const std::string& resource) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const unsigned char c : resource) h = (h ^ c) * 1099511628211ull;
+  return static_cast<long long>(h);
+}
+
+void OdbcEngine::LockExclusive(const std::string& resource, int timeoutSeconds) {
+  const long ms = timeoutSeconds > 0 ? timeoutSeconds * 1000L : 0L;
+  if (dialect_ == Dialect::PostgreSql) {
+    // The wait ends with the server's lock time-out, set for this transaction
+    // only; 0 waits without limit.
+    Execute("SELECT set_config('lock_timeout', '" + std::to_string(ms) + "', true)", 0);
+    Execute("SELECT pg_advisory_xact_lock(" + std::to_string(AdvisoryKey(resource)) + ")", 0);
+  } else if (dialect_ == Dialect::SqlServer) {
+    std::string name;
+    for (const char c : resource) name += c == '\'' ? std::string(2, c) : std::string(1, c);
+    const StatementResult r =
+        Execute("DECLARE @r int; EXEC @r = sp_getapplock @Resource = N'" + name +
+                    "', @LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = " +
+                    (ms > 0 ? std::to_string(ms) : std::string("-1")) + "; SELECT @r",
+                0);
+    // 0 and 1 grant it; below 0 it was not granted (time-out, deadlock).
+    if (!r.rows.empty() && !r.rows.front().empty() && r.rows.front().front().ToNumber() >= 0) {
+      return;
+    }
+    const ConditionInfo& c = db::Describe(Condition::LockTimeout);
+    EngineFailure f;
+    f.number = c.number;
+    f.diagnostics.push_back(
+        ProviderErrorOf(c, 0, "Lock request time out period exceeded.", kSource));
+    Throw(std::move(f));
+  }
 }
 
 void OdbcEngine::SetIsolationLevel(int adoLevel) {

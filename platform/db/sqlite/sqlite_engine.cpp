@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "platform/db/sqlite/sqlite_errors.h"
@@ -24,6 +25,9 @@ struct StmtFinalizer {
 };
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// How long a statement waits for another connection's write lock.
+constexpr int kBusyTimeoutMs = 5000;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -82,6 +86,31 @@ class SqliteEngine final : public Engine {
   void Commit() override { Simple("COMMIT"); }
   void Rollback() override { Simple("ROLLBACK"); }
   bool InTransaction() const override { return sqlite3_get_autocommit(db_.get()) == 0; }
+
+  // One writer at a time holds the whole file, so the lock is the write
+  // transaction itself, taken now rather than at the first write: nothing
+  // another connection commits can come between what this one reads and
+  // what it writes.
+  void LockExclusive(const std::string&, int timeoutSeconds) override {
+    const int state = sqlite3_txn_state(db_.get(), "main");
+    if (state == SQLITE_TXN_WRITE) return;
+    if (state == SQLITE_TXN_READ) {
+      EngineFailure f;
+      f.number = err::kNotAllowedInContext;
+      f.diagnostics.push_back({"HY010", err::kNotAllowedInContext, 0,
+                               "The lock must be taken before the transaction reads.", "SQLite"});
+      throw EngineError(std::move(f));
+    }
+    Simple("COMMIT");  // it holds nothing yet
+    sqlite3_busy_timeout(
+        db_.get(), timeoutSeconds > 0 ? timeoutSeconds * 1000 : std::numeric_limits<int>::max());
+    const int rc = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    if (rc == SQLITE_OK) return;
+    EngineFailure f = Classify(sqlite3_extended_errcode(db_.get()), sqlite3_errmsg(db_.get()));
+    Simple("BEGIN");  // the caller's transaction stays, to be rolled back
+    throw EngineError(std::move(f));
+  }
 
   void SetIsolationLevel(int adoLevel) override {
     // Only meaningful with a shared cache; accepted so the program's
@@ -309,7 +338,7 @@ std::unique_ptr<Engine> OpenSqliteEngine(const std::string& path) {
                        (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
   }
   sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), 5000);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   if (const int registered = RegisterFunctions(db.get()); registered != SQLITE_OK) {
     throw fail(registered,
                "Cannot open the database file " + path + ": " + sqlite3_errstr(registered));

@@ -271,5 +271,36 @@ TEST_P(TransactionObjects, ARefusedCommitStoresNothing) {
   EXPECT_EQ(Keys(), Keyset{"KEPT"});
 }
 
+// One connection at a time holds a named lock, until its transaction ends
+// however it ends; another waits for it at most its command time-out and is
+// then refused with the lock time-out, its transaction left to roll back.
+TEST_P(TransactionObjects, AnExclusiveLockIsHeldUntilTheTransactionEnds) {
+  Connection other;
+  other.Open(base->connectionString());
+  other.SetCommandTimeout(1);
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    {
+      Transaction tx(cn);
+      cn.LockExclusive("lista");
+      cn.Execute(Insert(commit ? "A" : "B"));
+      {
+        Transaction waiting(other);
+        EXPECT_EQ(ErrorOf([&] { other.LockExclusive("lista"); }), err::kTimeout);
+        ASSERT_FALSE(other.Errors().Empty());
+        EXPECT_EQ(other.Errors().Item(0).nativeError, native::kLockTimeout);
+      }
+      EXPECT_EQ(other.TransactionLevel(), 0);
+      if (commit) tx.Commit();
+    }
+    Transaction tx(other);
+    EXPECT_EQ(ErrorOf([&] { other.LockExclusive("lista"); }), 0);
+    other.Execute(Insert(commit ? "C" : "D"));
+    tx.Commit();
+  }
+  EXPECT_EQ(Keys(), (Keyset{"A", "C", "D"}));
+  EXPECT_EQ(ErrorOf([&] { cn.LockExclusive("lista"); }), err::kNoTransaction);
+}
+
 }  // namespace
 }  // namespace ferolin::db
