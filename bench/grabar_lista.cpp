@@ -43,13 +43,14 @@ using ferolin::DB_Dll;
 
 constexpr int kMil = 1000;
 
-// The grid's rows: distinct codes spread like a real list, each commented.
+// The grid's rows: distinct codes spread over the master in ascending order,
+// as a loaded list holds them, each commented.
 class Filas : public ferolin::lista::FilasAGrabar {
  public:
   explicit Filas(int n) {
     for (int i = 1; i <= n; ++i) {
       char codigo[16];
-      std::snprintf(codigo, sizeof codigo, "%07d", static_cast<int>((i * 7919LL) % 10000019));
+      std::snprintf(codigo, sizeof codigo, "%07d", i * 7);
       codigos_.emplace_back(codigo);
       comentarios_.push_back("Comentario " + std::to_string(i));
     }

@@ -31,7 +31,7 @@ void Frm_Ferolin::UtilKorv1_click(std::string& palabra) {
   } else if (orden == "GRABAR") {
     // A list that was not stored leaves the grid as the operator has it.
     bool grabada = false;
-    paso([&] { grabada = ProcesoPrincipal(); }) && grabada&& paso([this] { InicializaGrid2(); });
+    if (paso([&] { grabada = ProcesoPrincipal(); }) && grabada) paso([this] { InicializaGrid2(); });
   } else if (orden == "PLANILLA") {
     paso([this] { AbrirPlanilla("MA_CUENTAS", "Maestro de Cuentas"); });
   } else if (orden == "CONSULTAR") {

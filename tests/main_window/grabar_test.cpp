@@ -472,36 +472,47 @@ TEST_P(Grabar, UnaListaQueOtroPuestoRetieneNoSeGrabaYLaGrillaQueda) {
   EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_1002 ", "dos"}, {"FEROLIN_3001 ", "tres"}}));
 }
 
-// Two workstations save at once: the later save waits for the earlier one's
-// lock and then sees its list, so exactly one list is stored (never the
-// union of both). Having loaded the list before the other saved, the later
-// operator is asked before replacing it.
+// Two workstations save at once, different lists or the same codes with
+// other comments: the later save waits for the earlier one's lock and then
+// sees its list, so exactly one list is stored (never the union of both, no
+// refused duplicates). Having loaded the list before the other saved, the
+// later operator is asked before replacing it.
 TEST_P(Grabar, DosPuestosGrabandoALaVezDejanUnaSolaLista) {
-  Guardar({{"FEROLIN_1001 ", "uno"}});
+  const std::vector<lista::Entrada> otrasListas[] = {
+      {{"2001", "de otro puesto"}},
+      {{"1002", "del otro puesto"}, {"3001", "tambien del otro"}},
+  };
   Abrir();
-  OtroPuesto otro(base->connectionString());
-  otro.cn.Execute(lista::kSentenciaBorrarLista);
-  otro.cn.Execute(lista::SentenciaInsertarCuenta("2001", "de otro puesto"));
-  std::string falla;
-  std::thread confirma([&] {
-    HastaQueElGrabadoEspere();
-    try {
-      otro.tx->Commit();
-    } catch (const std::exception& e) {
-      falla = e.what();
-    }
-  });
-  Poner({{"1002", "", "mia"}, {"3001", "", "tambien"}});
-  prompt.Answer(ui::answer::kYes);
-  Comando("GRABAR");
-  confirma.join();
-  EXPECT_EQ(falla, "");
-  ASSERT_EQ(prompt.prompts().size(), 1u) << Textos().back();
-  EXPECT_EQ(prompt.prompts()[0].text,
-            "La lista fue modificada en otro puesto desde que la cargó. ¿Desea reemplazarla "
-            "con la suya?");
-  EXPECT_EQ(Almacenada(),
-            (ListaAlmacenada{{"FEROLIN_1002 ", "mia"}, {"FEROLIN_3001 ", "tambien"}}));
+  for (const std::vector<lista::Entrada>& otra : otrasListas) {
+    SCOPED_TRACE(otra.front().codigo);
+    base->exec("DELETE FROM TA_CONFIGURACION");
+    Guardar({{"FEROLIN_1001 ", "uno"}});
+    Comando("NUEVO");
+    prompt.clear();
+    OtroPuesto otro(base->connectionString());
+    otro.cn.Execute(lista::kSentenciaBorrarLista);
+    otro.cn.Execute(lista::SentenciaInsertarCuentas(otra));
+    std::string falla;
+    std::thread confirma([&] {
+      HastaQueElGrabadoEspere();
+      try {
+        otro.tx->Commit();
+      } catch (const std::exception& e) {
+        falla = e.what();
+      }
+    });
+    Poner({{"1002", "", "mia"}, {"3001", "", "tambien"}});
+    prompt.Answer(ui::answer::kYes);
+    Comando("GRABAR");
+    confirma.join();
+    EXPECT_EQ(falla, "");
+    ASSERT_EQ(prompt.prompts().size(), 1u) << Textos().back();
+    EXPECT_EQ(prompt.prompts()[0].text,
+              "La lista fue modificada en otro puesto desde que la cargó. ¿Desea reemplazarla "
+              "con la suya?");
+    EXPECT_EQ(Almacenada(),
+              (ListaAlmacenada{{"FEROLIN_1002 ", "mia"}, {"FEROLIN_3001 ", "tambien"}}));
+  }
 }
 
 // The stored list changed after this window loaded it: GRABAR asks before
