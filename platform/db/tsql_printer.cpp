@@ -276,7 +276,7 @@ class Printer {
     if (first.nested) {
       shape = shapes_[static_cast<std::size_t>(ShapeOf(first.id, nullptr))];
     } else {
-      const Spec& sp = s_.spec(first.id);
+      const SelectCore& sp = s_.select(first.id);
       ScopeGuard guard(*this, ScopeOf(sp.from));
       for (const SelectItem& item : sp.items) {
         const Expr& e = X(item.expr);
@@ -367,7 +367,7 @@ class Printer {
     const Query& q = s_.query(queryId);
     const Term& first = q.terms.front();
     if (first.nested) return QueryKind(first.id);
-    const Spec& sp = s_.spec(first.id);
+    const SelectCore& sp = s_.select(first.id);
     if (sp.items.empty()) return Kind::Unknown;
     ScopeGuard guard(*this, ScopeOf(sp.from));
     return KindOf(sp.items.front().expr);
@@ -1716,22 +1716,22 @@ class Printer {
 
   // ---- queries
   struct OrderContext {
-    const Spec* spec = nullptr;  // the select list an ORDER BY may name
+    const SelectCore* core = nullptr;  // the select list an ORDER BY may name
   };
 
   // The select item an ORDER BY term names by position or alias.
-  Id OrderTarget(Id expr, const Spec* spec) const {
-    if (!spec) return kNone;
+  Id OrderTarget(Id expr, const SelectCore* core) const {
+    if (!core) return kNone;
     const Expr& e = X(expr);
     if (e.form == Expr::Literal && T(e.tok).kind == Tok::Number) {
       const long k = std::atol(std::string(T(e.tok).text).c_str());
-      if (k >= 1 && static_cast<std::size_t>(k) <= spec->items.size()) {
-        return spec->items[static_cast<std::size_t>(k - 1)].expr;
+      if (k >= 1 && static_cast<std::size_t>(k) <= core->items.size()) {
+        return core->items[static_cast<std::size_t>(k - 1)].expr;
       }
       return kNone;
     }
     if (e.form == Expr::Column && e.tok == e.tokEnd) {
-      for (const SelectItem& item : spec->items) {
+      for (const SelectItem& item : core->items) {
         if (item.alias < 0) continue;
         const Token& a = T(static_cast<std::uint32_t>(item.alias));
         const std::string name = a.kind == Tok::String ? LiteralValue(a) : NamePart(a);
@@ -1741,11 +1741,11 @@ class Printer {
     return kNone;
   }
 
-  void PrintOrderItems(const std::vector<OrderItem>& items, const Spec* spec) {
+  void PrintOrderItems(const std::vector<OrderItem>& items, const SelectCore* core) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (i) Put(", ");
       const OrderItem& o = items[i];
-      const Id named = OrderTarget(o.expr, spec);
+      const Id named = OrderTarget(o.expr, core);
       const Kind k = KindOf(named != kNone ? named : o.expr);
       if (lite_) {
         // Spanish order for text; numbers and dates keep their own.
@@ -1758,7 +1758,7 @@ class Printer {
         continue;
       }
       // (Not under DISTINCT: there ORDER BY may only repeat the select list.)
-      if (k == Kind::Text && named == kNone && !IsColumn(o.expr) && !(spec && spec->distinct)) {
+      if (k == Kind::Text && named == kNone && !IsColumn(o.expr) && !(core && core->distinct)) {
         Put("CAST(");
         Print(o.expr);
         Put(" AS CITEXT)");
@@ -1771,10 +1771,10 @@ class Printer {
   }
 
   // The first SELECT of a query (its select list names ORDER BY terms).
-  const Spec* FirstSpec(Id queryId) const {
+  const SelectCore* FirstSelect(Id queryId) const {
     const Query& q = s_.query(queryId);
     const Term& t = q.terms.front();
-    return t.nested ? FirstSpec(t.id) : &s_.spec(t.id);
+    return t.nested ? FirstSelect(t.id) : &s_.select(t.id);
   }
 
   void PrintQuery(Id queryId) {
@@ -1796,9 +1796,9 @@ class Printer {
         Put(" ");
       }
       const Term& t = q.terms[k];
-      const bool limited = t.nested || s_.spec(t.id).top.count != kNone;
+      const bool limited = t.nested || s_.select(t.id).top.count != kNone;
       if (single && !t.nested) {
-        PrintSpec(t.id, true, q);
+        PrintSelect(t.id, true, q);
         return;
       }
       if (limited) {
@@ -1808,17 +1808,17 @@ class Printer {
           PrintQuery(t.id);
         } else {
           static const Query kEmpty;
-          PrintSpec(t.id, true, kEmpty);
+          PrintSelect(t.id, true, kEmpty);
         }
         Put(") AS ferolin_branch" + std::to_string(++unique_));
       } else {
         static const Query kEmpty;
-        PrintSpec(t.id, false, kEmpty);
+        PrintSelect(t.id, false, kEmpty);
       }
     }
     if (!q.orderBy.empty()) {
       Put(" ORDER BY ");
-      const Spec* first = FirstSpec(queryId);
+      const SelectCore* first = FirstSelect(queryId);
       if (single) {
         ScopeGuard guard(*this, ScopeOf(first->from));
         PrintOrderItems(q.orderBy, first);
@@ -1853,10 +1853,10 @@ class Printer {
 
   // One SELECT; with `own`, its ORDER BY (from the query it makes alone) and
   // the limit of its TOP follow it.
-  void PrintSpec(Id specId, bool own, const Query& q) {
-    const Spec& sp = s_.spec(specId);
+  void PrintSelect(Id selectId, bool own, const Query& q) {
+    const SelectCore& sp = s_.select(selectId);
     ScopeGuard guard(*this, ScopeOf(sp.from));
-    SpecBody(sp, true);
+    SelectBody(sp, true);
     if (!own) {
       if (sp.top.count != kNone) Unsupported("TOP in a branch of a compound query");
       return;
@@ -1874,7 +1874,7 @@ class Printer {
   }
 
   // SELECT [DISTINCT] items [INTO] FROM ... WHERE ... GROUP BY ... HAVING ...
-  void SpecBody(const Spec& sp, bool items) {
+  void SelectBody(const SelectCore& sp, bool items) {
     Put("SELECT ");
     if (sp.distinct) Put("DISTINCT ");
     if (items) {
@@ -1906,10 +1906,10 @@ class Printer {
       Put(T(sp.into.first).text.front() == '#' ? " INTO TEMP " : " INTO ");
       PutTable(sp.into);
     }
-    SpecTail(sp);
+    SelectTail(sp);
   }
 
-  void SpecTail(const Spec& sp) {
+  void SelectTail(const SelectCore& sp) {
     if (!sp.from.empty()) {
       Put(" FROM ");
       for (std::size_t i = 0; i < sp.from.size(); ++i) {
@@ -1940,7 +1940,7 @@ class Printer {
     }
   }
 
-  void PrintTop(const Spec& sp, const Query& q) {
+  void PrintTop(const SelectCore& sp, const Query& q) {
     const Top& top = sp.top;
     if (top.percent) {
       if (top.ties) Unsupported("TOP ... PERCENT WITH TIES");
@@ -1960,7 +1960,7 @@ class Printer {
       den += "00";
       Put(" LIMIT (SELECT (COUNT(*)*" + digits + "+" + std::to_string(std::stoll(den) - 1) + ")/" +
           den + " FROM (");
-      SpecBody(sp, true);
+      SelectBody(sp, true);
       Put(") AS ferolin_pct)");
       return;
     }
@@ -1985,7 +1985,7 @@ class Printer {
     Put(" LIMIT (SELECT COUNT(*) FROM (SELECT RANK() OVER (ORDER BY ");
     PrintOrderItems(keys, nullptr);
     Put(") AS ferolin_rank");
-    SpecTail(sp);
+    SelectTail(sp);
     Put(") AS ferolin_ties WHERE ferolin_rank <= ");
     Print(top.count);
     Put(")");
@@ -2071,7 +2071,7 @@ class Printer {
         if (References(t.id, name)) return true;
         continue;
       }
-      for (Id src : s_.spec(t.id).from) {
+      for (Id src : s_.select(t.id).from) {
         if (SourceReferences(src, name)) return true;
       }
     }
@@ -2114,7 +2114,7 @@ class Printer {
   }
 
   void SelectStatement(const Statement& st) {
-    const Spec* first = FirstSpec(st.query);
+    const SelectCore* first = FirstSelect(st.query);
     if (!first->into.empty() && lite_) {
       // SELECT ... INTO t: the table made from the query.
       Put(T(first->into.first).text.front() == '#' ? "CREATE TEMP TABLE " : "CREATE TABLE ");
@@ -2352,7 +2352,7 @@ bool CreatesTable(const Syntax& syntax) {
   if (st.kind != Statement::Select) return false;
   const Query* q = &syntax.query(st.query);
   while (q->terms.front().nested) q = &syntax.query(q->terms.front().id);
-  return !syntax.spec(q->terms.front().id).into.empty();
+  return !syntax.select(q->terms.front().id).into.empty();
 }
 
 }  // namespace ferolin::db::tsql

@@ -243,7 +243,7 @@ class Reader {
       ExpectPunct(")");
       return t;
     }
-    return Term{false, ReadSpec()};
+    return Term{false, ReadSelect()};
   }
 
   std::vector<OrderItem> OrderItems() {
@@ -285,8 +285,8 @@ class Reader {
     return top;
   }
 
-  Id ReadSpec() {
-    Spec sp;
+  Id ReadSelect() {
+    SelectCore sp;
     sp.selectTok = Pos();
     Expect("SELECT");
     if (Accept("DISTINCT")) {
@@ -310,8 +310,8 @@ class Reader {
       if (Is("WITH")) Unsupported("GROUP BY ... WITH ROLLUP/CUBE");
     }
     if (Accept("HAVING")) sp.having = ReadExpr();
-    s_.specs_.push_back(std::move(sp));
-    return static_cast<Id>(s_.specs_.size() - 1);
+    s_.selects_.push_back(std::move(sp));
+    return static_cast<Id>(s_.selects_.size() - 1);
   }
 
   SelectItem ReadItem() {

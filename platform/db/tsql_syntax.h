@@ -117,7 +117,7 @@ struct SelectItem {
   std::int32_t alias = -1;  // token: a name or a string
 };
 
-struct Spec {  // one SELECT
+struct SelectCore {  // one SELECT
   std::uint32_t selectTok = 0;
   bool distinct = false;
   Top top;
@@ -129,7 +129,7 @@ struct Spec {  // one SELECT
 };
 
 struct Term {
-  bool nested = false;  // a parenthesized query (queries) or a SELECT (specs)
+  bool nested = false;  // a parenthesized query (queries) or a SELECT (selects)
   Id id = kNone;
 };
 
@@ -184,7 +184,7 @@ class Syntax {
   Expr& expr(Id i) { return exprs_[static_cast<std::size_t>(i)]; }
   Id arg(const Expr& e, std::uint32_t k) const { return lists_[e.list + k]; }
   const Query& query(Id i) const { return queries_[static_cast<std::size_t>(i)]; }
-  const Spec& spec(Id i) const { return specs_[static_cast<std::size_t>(i)]; }
+  const SelectCore& select(Id i) const { return selects_[static_cast<std::size_t>(i)]; }
   const Source& source(Id i) const { return sources_[static_cast<std::size_t>(i)]; }
   const Window& window(Id i) const { return windows_[static_cast<std::size_t>(i)]; }
   const TypeName& type(Id i) const { return types_[static_cast<std::size_t>(i)]; }
@@ -200,7 +200,7 @@ class Syntax {
   std::vector<Expr> exprs_;
   std::vector<Id> lists_;
   std::vector<Query> queries_;
-  std::vector<Spec> specs_;
+  std::vector<SelectCore> selects_;
   std::vector<Source> sources_;
   std::vector<Window> windows_;
   std::vector<TypeName> types_;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kAnswerProperty = "answerCode";
 
-struct ButtonSpec {
+struct ButtonKind {
   const char* caption;
   int answer;
   QMessageBox::ButtonRole role;
@@ -22,14 +22,14 @@ struct ButtonSpec {
 
 // Buttons of each set in the original order (the order the default-button
 // bits count in).
-std::vector<ButtonSpec> ButtonsOf(int set) {
-  const ButtonSpec ok{"Aceptar", answer::kOk, QMessageBox::AcceptRole};
-  const ButtonSpec cancel{"Cancelar", answer::kCancel, QMessageBox::RejectRole};
-  const ButtonSpec abort{"Anular", answer::kAbort, QMessageBox::RejectRole};
-  const ButtonSpec retry{"Reintentar", answer::kRetry, QMessageBox::AcceptRole};
-  const ButtonSpec ignore{"Omitir", answer::kIgnore, QMessageBox::AcceptRole};
-  const ButtonSpec yes{"Sí", answer::kYes, QMessageBox::YesRole};
-  const ButtonSpec no{"No", answer::kNo, QMessageBox::NoRole};
+std::vector<ButtonKind> ButtonsOf(int set) {
+  const ButtonKind ok{"Aceptar", answer::kOk, QMessageBox::AcceptRole};
+  const ButtonKind cancel{"Cancelar", answer::kCancel, QMessageBox::RejectRole};
+  const ButtonKind abort{"Anular", answer::kAbort, QMessageBox::RejectRole};
+  const ButtonKind retry{"Reintentar", answer::kRetry, QMessageBox::AcceptRole};
+  const ButtonKind ignore{"Omitir", answer::kIgnore, QMessageBox::AcceptRole};
+  const ButtonKind yes{"Sí", answer::kYes, QMessageBox::YesRole};
+  const ButtonKind no{"No", answer::kNo, QMessageBox::NoRole};
   switch (set) {
     case buttons::kOkCancel:
       return {ok, cancel};
