@@ -121,6 +121,27 @@ void BM_OrdenPorEncabezado(benchmark::State& state) {
   frm->close();
 }
 
+// The first click on a column of a freshly opened list, which works out the
+// column's order; later clicks on it reuse that.
+void BM_PrimerOrdenPorEncabezado(benchmark::State& state) {
+  auto& e = Con(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto frm = e.Ventana();
+    frm->Cargar();
+    frm->show();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    frm->ClickEncabezado(0);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    frm->close();
+    frm.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pico_MB"] = ferolin::bench::PicoMemoriaMB();
+}
+
 // The floors.
 struct Piso {
   explicit Piso(Entorno& e) {
@@ -179,7 +200,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   // Openings: the best of three runs ("_min"), the machine being shared.
-  // Keystrokes and sorts: the mean of many.
+  // Keystrokes and sorts: the mean of several.
   for (const int n : {100000, 1000000}) {
     for (auto* f : {BM_CargarYMostrarPiso, BM_CargarYMostrar}) {
       benchmark::RegisterBenchmark(
@@ -206,6 +227,10 @@ int main(int argc, char** argv) {
         ->Arg(n)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(4);
+    benchmark::RegisterBenchmark("BM_PrimerOrdenPorEncabezado", BM_PrimerOrdenPorEncabezado)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

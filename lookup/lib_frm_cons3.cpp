@@ -64,6 +64,21 @@ void Pintar(QComboBox* caja, const QColor& color) {
   caja->lineEdit()->setPalette(p);
 }
 
+// A field's text as the list shows it, trimmed of `blancos`: text values are
+// not copied; any other value is written into `aux` first. Null is empty.
+std::string_view TextoDeCampo(const db::Value& v, std::string& aux, std::string_view blancos) {
+  std::string_view t;
+  if (const std::string* s = v.AsText()) {
+    t = *s;
+  } else {
+    aux = v.ToText();
+    t = aux;
+  }
+  const auto desde = t.find_first_not_of(blancos);
+  if (desde == std::string_view::npos) return {};
+  return t.substr(desde, t.find_last_not_of(blancos) - desde + 1);
+}
+
 std::string Formato(double v, int decimales) {
   QLocale loc = QLocale::system();
   loc.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -314,7 +329,6 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/) {
   cantidadLeida_ = 0;
   if (rs_.State() == db::state::kClosed) return;
   if (rs_.Bof() && rs_.Eof()) return;
-  auto& u = contexto_.tarvex.utilidades();
   const std::size_t n = rs_.FieldCount();
   auto indice = [&](const std::string& nombre) {
     for (std::size_t i = 0; i < n; ++i)
@@ -329,19 +343,22 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/) {
   const bool preMarcar = CheckBoxes && !ValoresDefault.empty() && iDevuelto >= 0;
 
   modelo_->IniciarCarga(static_cast<std::size_t>(std::max(0L, rs_.RecordCount())));
-  std::vector<QString> celdas;
+  // The first column trimmed of blanks, the others of blanks and line breaks too.
+  std::vector<std::string_view> celdas(n);
+  std::vector<std::string> otros(n);
   bool seguir = true;
   while (seguir && !rs_.Eof()) {
     seguir = ConReporte(contexto_, "FORM_LOAD", [&] {
       ++cantidadLeida_;
       std::optional<QColor> color = esArticulos_ ? ColorStock(rs_, iPunto, iStock) : std::nullopt;
-      celdas.assign(n, QString());
-      celdas[0] = Q(texto::Recortar(u.ValorCampo(rs_.Fields(0))));
-      bool tick =
-          preMarcar && texto::Contiene(ValoresDefault, texto::Recortar(u.ValorCampo(rs_.Fields(
-                                                           static_cast<std::size_t>(iDevuelto)))));
-      for (std::size_t j = 1; j < n; ++j)
-        celdas[j] = Q(u.AjustarTexto(u.ValorCampo(rs_.Fields(j))));
+      for (std::size_t j = 0; j < n; ++j)
+        celdas[j] = TextoDeCampo(rs_.Fields(j).value(), otros[j], j == 0 ? " " : " \t\r\n");
+      bool tick = false;
+      if (preMarcar) {
+        std::string aux;
+        const auto i = static_cast<std::size_t>(iDevuelto);
+        tick = texto::Contiene(ValoresDefault, TextoDeCampo(rs_.Fields(i).value(), aux, " "));
+      }
       modelo_->Agregar(celdas, tick, colorear ? color : std::nullopt);
     });
     if (!rs_.Eof()) rs_.MoveNext();
@@ -681,7 +698,7 @@ void Lib_FrmCons3::Cantidad(int fila, int modo) {
 
 std::string Lib_FrmCons3::ValorCelda(int fila, int columna1) const {
   if (fila < 0 || columna1 < 1 || columna1 > modelo_->NumColumnas()) return "";
-  return modelo_->Celda(fila, columna1 - 1).toStdString();
+  return std::string(modelo_->CeldaUtf8(fila, columna1 - 1));
 }
 
 void Lib_FrmCons3::InformarFaltante() {
@@ -810,8 +827,8 @@ void Lib_FrmCons3::PrepararSelector(const std::string& Titulo, bool conTicks) {
 }
 
 void Lib_FrmCons3::AgregarOpcion(const std::string& texto, bool tick) {
-  std::vector<QString> celdas{Q(texto)};
-  modelo_->Agregar(celdas, tick, std::nullopt);
+  const std::string_view celda[] = {texto};
+  modelo_->Agregar(celda, tick, std::nullopt);
 }
 
 void Lib_FrmCons3::AnchoSelector(std::size_t largo) {

@@ -1,6 +1,7 @@
 #include "lookup/modelo_consulta.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <string>
 
@@ -14,30 +15,65 @@ ModeloConsulta::ModeloConsulta(QObject* parent) : QAbstractTableModel(parent) {
 
 namespace {
 
-// Text as the case-insensitive comparison sees it, in UTF-8: a prefix of the
-// folded text is the folded text of a prefix. ASCII, the bulk of a lookup,
-// is folded without leaving the bytes.
-void AgregarPlegado(std::string& destino, QStringView texto) {
+bool EsEspacioAscii(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Text as the case-insensitive comparison sees it, in UTF-8, trimmed when
+// asked (a cell, not what the operator typed): a prefix of the folded text is
+// the folded text of a prefix. ASCII, the bulk of a lookup, is folded without
+// leaving the bytes.
+void AgregarPlegado(std::string& destino, std::string_view texto, bool recortar) {
   const bool ascii =
-      std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+      std::all_of(texto.begin(), texto.end(), [](char c) { return (c & 0x80) == 0; });
   if (!ascii) {
-    destino += texto.toString().toCaseFolded().toStdString();
+    QString t = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+    if (recortar) t = t.trimmed();
+    destino += t.toCaseFolded().toStdString();
     return;
   }
-  for (QChar c : texto) {
-    const char b = static_cast<char>(c.unicode());
-    destino += (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
+  if (recortar) {
+    while (!texto.empty() && EsEspacioAscii(texto.front())) texto.remove_prefix(1);
+    while (!texto.empty() && EsEspacioAscii(texto.back())) texto.remove_suffix(1);
   }
+  for (char b : texto) destino += (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
+}
+
+QString AQString(std::string_view t) {
+  return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
 }  // namespace
 
+ModeloConsulta::Tramo ModeloConsulta::Columna::Guardar(std::string_view celda) {
+  // A cell past 4 GB is cut there, and a key past 2 GB is left out: the
+  // search passes such a cell by.
+  celda = celda.substr(0, std::numeric_limits<std::uint32_t>::max());
+  Tramo t;
+  t.desde = texto.size();
+  t.largo = static_cast<std::uint32_t>(celda.size());
+  texto += celda;
+  const std::size_t desdeClave = texto.size();
+  AgregarPlegado(texto, celda, true);
+  const std::size_t largoClave = texto.size() - desdeClave;
+  if (largoClave == celda.size() && std::string_view(texto).substr(desdeClave) ==
+                                        std::string_view(texto).substr(t.desde, t.largo)) {
+    texto.resize(desdeClave);
+    t.clave = t.largo;
+  } else if (largoClave < kClaveAparte) {
+    t.clave = static_cast<std::uint32_t>(largoClave) | kClaveAparte;
+  } else {
+    texto.resize(desdeClave);
+    t.clave = kClaveAparte;
+  }
+  return t;
+}
+
 void ModeloConsulta::VaciarFilas() {
-  celdas_.clear();
   ticks_.clear();
   colores_.clear();
   orden_.clear();
-  claves_.assign(static_cast<std::size_t>(NumColumnas()), Claves{});
+  columnas_.assign(static_cast<std::size_t>(NumColumnas()), Columna{});
 }
 
 void ModeloConsulta::Vaciar() {
@@ -53,36 +89,23 @@ void ModeloConsulta::Columnas(const QStringList& encabezados) {
   endResetModel();
 }
 
-void ModeloConsulta::AgregarClave(std::size_t columna, const QString& celda) {
-  Claves& c = claves_[columna];
-  const std::size_t desde = c.texto.size();
-  AgregarPlegado(c.texto, QStringView(celda).trimmed());
-  std::size_t largo = c.texto.size() - desde;
-  // Past 4 GB of one column's text a cell has no key: searches pass it by.
-  if (c.texto.size() > UINT32_MAX) {
-    c.texto.resize(desde);
-    largo = 0;
-  }
-  c.celdas.emplace_back(static_cast<std::uint32_t>(desde), static_cast<std::uint32_t>(largo));
-}
-
 void ModeloConsulta::IniciarCarga(std::size_t filasPrevistas) {
   beginResetModel();
   cargando_ = true;
-  celdas_.reserve(celdas_.size() + filasPrevistas * static_cast<std::size_t>(NumColumnas()));
   ticks_.reserve(ticks_.size() + filasPrevistas);
   colores_.reserve(colores_.size() + filasPrevistas);
   orden_.reserve(orden_.size() + filasPrevistas);
-  for (Claves& c : claves_) c.celdas.reserve(c.celdas.size() + filasPrevistas);
+  for (Columna& c : columnas_) c.celdas.reserve(c.celdas.size() + filasPrevistas);
 }
 
-void ModeloConsulta::Agregar(std::vector<QString>& celdas, bool tick, std::optional<QColor> color) {
+void ModeloConsulta::Agregar(std::span<const std::string_view> celdas, bool tick,
+                             std::optional<QColor> color) {
   const bool aislado = !cargando_;
   if (aislado) beginInsertRows(QModelIndex(), Filas(), Filas());
-  celdas.resize(static_cast<std::size_t>(NumColumnas()));
-  for (std::size_t c = 0; c < celdas.size(); ++c) {
-    AgregarClave(c, celdas[c]);
-    celdas_.push_back(std::move(celdas[c]));
+  for (std::size_t c = 0; c < columnas_.size(); ++c) {
+    Columna& col = columnas_[c];
+    col.celdas.push_back(col.Guardar(c < celdas.size() ? celdas[c] : std::string_view()));
+    col.rangos.clear();
   }
   orden_.push_back(static_cast<int>(ticks_.size()));
   ticks_.push_back(tick ? 1 : 0);
@@ -101,19 +124,19 @@ void ModeloConsulta::SetConTicks(bool v) {
   endResetModel();
 }
 
-const QString& ModeloConsulta::Celda(int fila, int columna) const {
-  return celdas_[Origen(fila) * static_cast<std::size_t>(NumColumnas()) +
-                 static_cast<std::size_t>(columna)];
+std::string_view ModeloConsulta::CeldaUtf8(int fila, int columna) const {
+  return columnas_[static_cast<std::size_t>(columna)].Texto(Origen(fila));
+}
+
+QString ModeloConsulta::Celda(int fila, int columna) const {
+  return AQString(CeldaUtf8(fila, columna));
 }
 
 void ModeloConsulta::SetCelda(int fila, int columna, const QString& texto) {
-  celdas_[Origen(fila) * static_cast<std::size_t>(NumColumnas()) +
-          static_cast<std::size_t>(columna)] = texto;
-  // The new key goes at the end of the column's text; the old one is left.
-  Claves& c = claves_[static_cast<std::size_t>(columna)];
-  AgregarClave(static_cast<std::size_t>(columna), texto);
-  c.celdas[Origen(fila)] = c.celdas.back();
-  c.celdas.pop_back();
+  // The new text goes at the end of the column's text; the old one is left.
+  Columna& c = columnas_[static_cast<std::size_t>(columna)];
+  c.celdas[Origen(fila)] = c.Guardar(texto.toStdString());
+  c.rangos.clear();
   emit dataChanged(index(fila, columna), index(fila, columna), {Qt::DisplayRole});
 }
 
@@ -131,23 +154,40 @@ void ModeloConsulta::InvertirTicks() {
   if (Filas() > 0) emit dataChanged(index(0, 0), index(Filas() - 1, 0), {Qt::CheckStateRole});
 }
 
+void ModeloConsulta::Columna::Clasificar() {
+  // Spanish order as on the suite's server (accents beside their letter, Ñ after N).
+  const std::size_t filas = celdas.size();
+  std::vector<os::SpanishSortKey> claves(filas);
+  for (std::size_t i = 0; i < filas; ++i) claves[i] = os::SpanishSortKey(AQString(Texto(i)));
+  std::vector<std::uint32_t> porOrden(filas);
+  std::iota(porOrden.begin(), porOrden.end(), 0u);
+  std::sort(porOrden.begin(), porOrden.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return claves[a] < claves[b]; });
+  rangos.assign(filas, 0);
+  distintos = filas == 0 ? 0 : 1;
+  for (std::size_t k = 1; k < filas; ++k) {
+    if (claves[porOrden[k - 1]] < claves[porOrden[k]]) ++distintos;
+    rangos[porOrden[k]] = distintos - 1;
+  }
+}
+
 void ModeloConsulta::Ordenar(int columna, Qt::SortOrder orden) {
   if (columna < 0 || columna >= NumColumnas()) return;
   emit layoutAboutToBeChanged();
-  const std::size_t n = static_cast<std::size_t>(NumColumnas());
-  // Spanish order as on the suite's server (accents beside their letter, Ñ after N).
-  std::vector<os::SpanishSortKey> claves(ticks_.size());
-  for (std::size_t i = 0; i < claves.size(); ++i)
-    claves[i] = os::SpanishSortKey(celdas_[i * n + static_cast<std::size_t>(columna)]);
-  std::vector<int> nuevo(ticks_.size());
-  std::iota(nuevo.begin(), nuevo.end(), 0);
-  if (orden == Qt::AscendingOrder) {
-    std::stable_sort(nuevo.begin(), nuevo.end(),
-                     [&](int a, int b) { return claves[a] < claves[b]; });
-  } else {
-    std::stable_sort(nuevo.begin(), nuevo.end(),
-                     [&](int a, int b) { return claves[b] < claves[a]; });
-  }
+  Columna& col = columnas_[static_cast<std::size_t>(columna)];
+  if (col.rangos.size() != ticks_.size()) col.Clasificar();
+  // Rows by rank, equal texts in loading order: a counting sort.
+  const std::size_t filas = ticks_.size();
+  const bool descendente = orden == Qt::DescendingOrder;
+  auto rango = [&](std::size_t i) {
+    return descendente ? col.distintos - 1 - col.rangos[i] : col.rangos[i];
+  };
+  std::vector<int> lugar(static_cast<std::size_t>(col.distintos) + 1, 0);
+  for (std::size_t i = 0; i < filas; ++i) ++lugar[rango(i) + 1];
+  std::partial_sum(lugar.begin(), lugar.end(), lugar.begin());
+  std::vector<int> nuevo(filas);
+  for (std::size_t i = 0; i < filas; ++i)
+    nuevo[static_cast<std::size_t>(lugar[rango(i)]++)] = static_cast<int>(i);
   // Persistent indexes (the current row) follow their row.
   QModelIndexList viejos = persistentIndexList();
   std::vector<int> posicion(nuevo.size());
@@ -165,15 +205,10 @@ void ModeloConsulta::Ordenar(int columna, Qt::SortOrder orden) {
 int ModeloConsulta::Buscar(int columna, const QString& prefijo) const {
   if (columna < 0 || columna >= NumColumnas()) return -1;
   std::string buscado;
-  AgregarPlegado(buscado, prefijo);
-  const Claves& c = claves_[static_cast<std::size_t>(columna)];
+  AgregarPlegado(buscado, prefijo.toStdString(), false);
+  const Columna& c = columnas_[static_cast<std::size_t>(columna)];
   for (int f = 0; f < Filas(); ++f) {
-    const auto [desde, largo] = c.celdas[Origen(f)];
-    if (largo >= buscado.size() &&
-        std::char_traits<char>::compare(c.texto.data() + desde, buscado.data(), buscado.size()) ==
-            0) {
-      return f;
-    }
+    if (c.Clave(Origen(f)).starts_with(buscado)) return f;
   }
   return -1;
 }

@@ -148,4 +148,8 @@ const DateTime* Value::AsDate() const {
   return std::get_if<DateTime>(&v_);
 }
 
+const std::string* Value::AsText() const {
+  return std::get_if<std::string>(&v_);
+}
+
 }  // namespace ferolin::db

@@ -34,6 +34,8 @@ class Value {
   // Numeric value; text is read like a number at the start of a text, null is 0.
   double ToNumber() const;
   const DateTime* AsDate() const;
+  // The text itself, without a copy; null unless the value is text.
+  const std::string* AsText() const;
 
   friend bool operator==(const Value&, const Value&) = default;
 

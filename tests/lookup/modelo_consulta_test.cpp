@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "lookup/modelo_consulta.h"
@@ -10,12 +12,13 @@
 namespace ferolin {
 namespace {
 
-void Llenar(ModeloConsulta& m, const std::vector<QString>& celdas) {
+void Llenar(ModeloConsulta& m, const std::vector<std::string>& celdas) {
   m.Columnas({"CODIGO", "NOMBRE"});
   m.IniciarCarga(celdas.size());
   int i = 0;
-  for (const QString& c : celdas) {
-    std::vector<QString> fila{QString::number(++i), c};
+  for (const std::string& c : celdas) {
+    const std::string codigo = std::to_string(++i);
+    const std::string_view fila[] = {codigo, c};
     m.Agregar(fila, false, std::nullopt);
   }
   m.TerminarCarga();
@@ -51,6 +54,44 @@ TEST(ModeloConsulta, BuscarSigueElOrdenMostrado) {
   EXPECT_EQ(m.Celda(0, 1), "Alfa 1");
   m.Ordenar(1, Qt::DescendingOrder);
   EXPECT_EQ(m.Buscar(1, "ALFA"), 1);
+}
+
+// Sorting the same column again reuses what the first sort worked out: the
+// order must still follow cells changed and rows added since.
+TEST(ModeloConsulta, OrdenarOtraVezSigueLasCeldasCambiadasYLasFilasNuevas) {
+  ModeloConsulta m;
+  Llenar(m, {"b", "A", "c", "a"});
+  const auto columna = [&] {
+    std::vector<std::string> out;
+    for (int f = 0; f < m.Filas(); ++f) out.push_back(m.Celda(f, 1).toStdString());
+    return out;
+  };
+  m.Ordenar(1, Qt::AscendingOrder);
+  EXPECT_EQ(columna(), (std::vector<std::string>{"A", "a", "b", "c"}));
+  m.Ordenar(1, Qt::DescendingOrder);  // equal texts keep their loading order both ways
+  EXPECT_EQ(columna(), (std::vector<std::string>{"c", "b", "A", "a"}));
+  m.SetCelda(0, 1, "0");  // "c"
+  m.Ordenar(1, Qt::AscendingOrder);
+  EXPECT_EQ(columna(), (std::vector<std::string>{"0", "A", "a", "b"}));
+  const std::string_view nueva[] = {"5", "B"};
+  m.Agregar(nueva, false, std::nullopt);
+  m.Ordenar(1, Qt::DescendingOrder);
+  EXPECT_EQ(columna(), (std::vector<std::string>{"b", "B", "A", "a", "0"}));
+  EXPECT_EQ(m.Buscar(1, "0"), 4);  // the changed cell is searched by its new text
+  EXPECT_EQ(m.Buscar(1, "c"), -1);
+}
+
+// Cells are kept as the bytes they were given; a cell and its key may differ
+// (letter case, blanks around) or coincide.
+TEST(ModeloConsulta, LaCeldaSeMuestraComoLlegoYSeBuscaSinCasoNiBlancos) {
+  ModeloConsulta m;
+  Llenar(m, {"  Ñandú\t", "codigo 7", ""});
+  EXPECT_EQ(m.Celda(0, 1), QString::fromUtf8("  Ñandú\t"));
+  EXPECT_EQ(m.CeldaUtf8(1, 1), "codigo 7");
+  EXPECT_EQ(m.data(m.index(2, 1), Qt::DisplayRole).toString(), "");
+  EXPECT_EQ(m.Buscar(1, QString::fromUtf8("ñandú")), 0);
+  EXPECT_EQ(m.Buscar(1, "CODIGO 7"), 1);
+  EXPECT_EQ(m.Buscar(1, "codigo 7 "), -1);  // what is typed is not trimmed
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lookup/modelo_consulta.h"
@@ -16,7 +17,7 @@ TEST(OrdenEspanol, ElEncabezadoOrdenaComoElServidor) {
   modelo.IniciarCarga();
   for (const char* nombre : {"Farmacia Torres", "ñandú SA", "Farmacia Álvarez", "Nutria SRL",
                              "farmacia alvarez", "ÑANDÚ SA", "Óptica Sur", "oso", "Zapatería"}) {
-    std::vector<QString> celdas{QString::fromUtf8(nombre)};
+    const std::string_view celdas[] = {nombre};
     modelo.Agregar(celdas, false, std::nullopt);
   }
   modelo.TerminarCarga();
