@@ -6,6 +6,8 @@
 #include <deque>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/db/tsql_dates.h"
 #include "platform/db/tsql_like.h"
@@ -80,6 +82,24 @@ bool Printable(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
   });
+}
+
+// Text lists at least this long are sent to SQLite as one JSON array.
+constexpr std::uint32_t kJsonInList = 32;
+
+// ["a","b"] of printable ASCII values.
+std::string JsonArray(const std::vector<std::string>& values) {
+  std::string out = "[";
+  for (const std::string& v : values) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : v) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "]";
 }
 
 Kind FromCatalog(ColumnKind k) {
@@ -1634,12 +1654,21 @@ class Printer {
       PrintQuery(e.query);
       return Put(")");
     }
-    bool allLiterals = true, allPrintable = true;
+    // The values of a list of text literals, without the blanks the server
+    // ignores; empty when any item is something else.
+    std::vector<std::string> values;
+    bool allPrintable = true;
     for (std::uint32_t i = 0; i < e.count; ++i) {
       const Id item = s_.arg(e, i);
-      allLiterals = allLiterals && IsStringLiteral(item);
-      allPrintable = allPrintable && IsStringLiteral(item) && Printable(Padless(item));
+      if (values.size() == i && IsStringLiteral(item)) {
+        values.push_back(Padless(item));
+        allPrintable = allPrintable && Printable(values.back());
+      }
       if (k == Kind::Unknown || k == Kind::Null) k = Either(k, KindOf(item));
+    }
+    if (values.size() != e.count) {
+      values.clear();
+      allPrintable = false;
     }
     const bool text = k == Kind::Text;
     if (text && lite_) {
@@ -1657,11 +1686,18 @@ class Printer {
       Print(e.a);
     }
     Put(in);
+    if (text && lite_ && allPrintable && !o_.portable && e.count >= kJsonInList) {
+      // SQLite compiles every literal of a list into the statement; one JSON
+      // text of the same values costs a fraction of that to prepare.
+      Put("SELECT value FROM json_each(");
+      Put(Quote(JsonArray(values)));
+      return Put("))");
+    }
     for (std::uint32_t i = 0; i < e.count; ++i) {
       if (i) Put(", ");
       const Id item = s_.arg(e, i);
-      if (text && IsStringLiteral(item)) {
-        Put(Quote(Padless(item)));
+      if (text && i < values.size()) {
+        Put(Quote(values[i]));
       } else {
         PrintAs(item, k);
       }

@@ -74,7 +74,7 @@ bool LeftToIcu(char16_t c) {
          (c >= 0xBC && c <= 0xBE) || c == 0xC6 || c == 0xE6 || c == 0xB7;
 }
 
-Weights BuildWeights() {
+[[gnu::noinline]] Weights BuildWeights() {
   Weights w;
   if (!Collator()) return w;
   std::vector<char16_t> chars;
@@ -110,7 +110,7 @@ Weights BuildWeights() {
   return w;
 }
 
-const Weights& Table() {
+inline const Weights& Table() {
   static const Weights w = BuildWeights();
   return w;
 }
@@ -150,14 +150,28 @@ inline bool Inside(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// How many code units a and b share from their start. A sort compares keys
+// that mostly share a long start, so eight bytes are compared at a time.
+template <typename Unit>
+std::size_t CommonStart(const Unit* a, const Unit* b, std::size_t n) {
+  constexpr std::size_t kStep = sizeof(std::uint64_t) / sizeof(Unit);
+  std::size_t k = 0;
+  for (; k + kStep <= n; k += kStep) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    if (x != y) break;
+  }
+  while (k < n && a[k] == b[k]) ++k;
+  return k;
+}
+
 // Two-level comparison with the table; nullopt when a character is left to ICU.
 template <typename Text>
 std::optional<int> CompareByTable(Text a, Text b) {
   // An identical start weighs the same on both sides: skip it, back to the
   // start of the character where the texts part.
-  std::size_t k = 0;
-  const std::size_t n = std::min(a.size(), b.size());
-  while (k < n && a[k] == b[k]) ++k;
+  std::size_t k = CommonStart(a.data(), b.data(), std::min(a.size(), b.size()));
   while (k > 0 && ((k < a.size() && Inside(a[k])) || (k < b.size() && Inside(b[k])))) --k;
   const Weights& w = Table();
   std::size_t i = k, j = k;

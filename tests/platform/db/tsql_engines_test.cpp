@@ -241,6 +241,40 @@ TEST_P(TsqlEnCadaMotor, ComparacionesComoEnElServidor) {
         });
 }
 
+// Long lists of values (the accounts a load reads) mean what short ones do.
+TEST_P(TsqlEnCadaMotor, ListasLargasDeValores) {
+  base->exec(
+      "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('O''NEIL', 'Apostrofo'), "
+      "('A\\B', 'Barra'), ('\"Q\"', 'Comillas'), ('  x%y ', 'Porcentaje')");
+  // `valores` followed by enough codes that match nothing to make the list long.
+  const auto lista = [](const std::string& valores) {
+    std::string sql = "(" + valores;
+    for (int i = 0; i < 40; ++i) sql += ", 'SIN" + std::to_string(i) + "'";
+    return sql + ")";
+  };
+  const std::string codigo = "SELECT DESCRIPCION FROM MA_CUENTAS with(nolock) WHERE ";
+  Check([&](const std::string& sql) { return Query(sql); },
+        {
+            {(codigo + "LTRIM(RTRIM(CODIGO)) IN " +
+              lista("'ABC', '2002  ', 'o''neil', 'a\\b', '\"q\"', 'X%Y', '1001 '") +
+              " ORDER BY DESCRIPCION")
+                 .c_str(),
+             {{"Apostrofo"}, {"Banco"}, {"Barra"}, {"Caja"}, {"Comillas"}, {"Minúsculas"},
+              {"Porcentaje"}}},
+            {(codigo + "LTRIM(RTRIM(CODIGO)) NOT IN " +
+              lista("'ABC', '2002', 'O''NEIL', 'A\\B', '\"Q\"', 'x%y'") + " ORDER BY DESCRIPCION")
+                 .c_str(),
+             {{"Acentuada"}, {"Caja"}}},
+            // Accents are kept, letter case is not.
+            {(codigo + "LTRIM(RTRIM(CODIGO)) IN " + lista("'arbol', 'árbol'")).c_str(),
+             {{"Acentuada"}}},
+            {("SELECT CODIGO FROM VT_CLIENTES WHERE RAZON_SOCIAL IN " +
+              lista("'AB', 'CEBRA ', 'nutria srl', 'Farmacia Alvarez'") + " ORDER BY CODIGO")
+                 .c_str(),
+             {{"C04"}, {"C05"}, {"C10"}}},
+        });
+}
+
 TEST_P(TsqlEnCadaMotor, LikeConLosPatronesDeTsql) {
   Check([&](const std::string& s) { return Query(s); },
         {
@@ -596,6 +630,11 @@ TEST_P(TsqlEnCadaMotor, LasConsultasDelProgramaUsanLosIndices) {
        "ix_ma_cuentas_codigo_trim"},
       {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS with(nolock) WHERE LTRIM(RTRIM(CODIGO)) IN "
        "('1001','2002')",
+       "ix_ma_cuentas_codigo_trim"},
+      {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS with(nolock) WHERE LTRIM(RTRIM(CODIGO)) IN "
+       "('1001','2002','2003','2004','2005','2006','2007','2008','2009','2010','2011','2012',"
+       "'2013','2014','2015','2016','2017','2018','2019','2020','2021','2022','2023','2024',"
+       "'2025','2026','2027','2028','2029','2030','2031','2032','2033','2034','2035')",
        "ix_ma_cuentas_codigo_trim"},
       {"SELECT * FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'THEME'",
        "ix_ta_configuracion_clave"},
