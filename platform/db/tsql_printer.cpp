@@ -53,24 +53,37 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-std::string Quote(std::string_view value) {
-  std::string out = "'";
-  for (char c : value) {
-    out += c;
-    if (c == '\'') out += '\'';
+// `value` with `escape` before every `a` and `b`, appended a stretch at a
+// time: long lists of literals pass through here.
+void AppendEscaped(std::string& out, std::string_view value, char a, char b, char escape) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != a && value[i] != b) continue;
+    out.append(value.substr(from, i - from));
+    out += escape;
+    from = i;  // the character itself starts the next stretch
   }
-  return out + "'";
+  out.append(value.substr(from));
+}
+
+std::string Quote(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '\'';
+  AppendEscaped(out, value, '\'', '\'', '\'');
+  out += '\'';
+  return out;
 }
 
 // The value of a string literal token.
 std::string LiteralValue(const Token& t) {
+  std::string_view in = t.text.size() >= 2 ? t.text.substr(1, t.text.size() - 2) : "";
   std::string out;
-  const std::string_view in = t.text.size() >= 2 ? t.text.substr(1, t.text.size() - 2) : "";
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    out += in[i];
-    if (in[i] == '\'' && i + 1 < in.size() && in[i + 1] == '\'') ++i;
+  out.reserve(in.size());
+  for (std::size_t at; (at = in.find("''")) != std::string_view::npos; in.remove_prefix(at + 2)) {
+    out.append(in.substr(0, at + 1));
   }
-  return out;
+  return out.append(in);
 }
 
 std::string TrimEnd(std::string s) {
@@ -89,17 +102,19 @@ constexpr std::uint32_t kJsonInList = 32;
 
 // ["a","b"] of printable ASCII values.
 std::string JsonArray(const std::vector<std::string>& values) {
-  std::string out = "[";
+  std::size_t size = 2;
+  for (const std::string& v : values) size += v.size() + 3;
+  std::string out;
+  out.reserve(size);
+  out += '[';
   for (const std::string& v : values) {
     if (out.size() > 1) out += ',';
     out += '"';
-    for (char c : v) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
+    AppendEscaped(out, v, '"', '\\', '\\');
     out += '"';
   }
-  return out + "]";
+  out += ']';
+  return out;
 }
 
 Kind FromCatalog(ColumnKind k) {

@@ -259,7 +259,12 @@ TEST_P(TsqlEnCadaMotor, ListasLargasDeValores) {
               lista("'ABC', '2002  ', 'o''neil', 'a\\b', '\"q\"', 'X%Y', '1001 '") +
               " ORDER BY DESCRIPCION")
                  .c_str(),
-             {{"Apostrofo"}, {"Banco"}, {"Barra"}, {"Caja"}, {"Comillas"}, {"Minúsculas"},
+             {{"Apostrofo"},
+              {"Banco"},
+              {"Barra"},
+              {"Caja"},
+              {"Comillas"},
+              {"Minúsculas"},
               {"Porcentaje"}}},
             {(codigo + "LTRIM(RTRIM(CODIGO)) NOT IN " +
               lista("'ABC', '2002', 'O''NEIL', 'A\\B', '\"Q\"', 'x%y'") + " ORDER BY DESCRIPCION")

@@ -97,8 +97,8 @@ TEST(SpanishText, FastWeightsAgreeWithTheFullCollation) {
   for (int i = 0; i < 100000; ++i) {
     // Texts that share their start exercise the later characters too.
     // Long ones (over eight bytes) too.
-    const QString stem = random() % 2 ? text() + (random() % 2 ? text() + text() : QString())
-                                      : QString();
+    const QString stem =
+        random() % 2 ? text() + (random() % 2 ? text() + text() : QString()) : QString();
     const QString a = stem + text(), b = stem + text();
     // Qt answers for an empty text without asking ICU.
     if (trimmed(a).isEmpty() || trimmed(b).isEmpty()) continue;
