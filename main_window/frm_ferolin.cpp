@@ -37,6 +37,9 @@ constexpr const char* kConsultaClientes =
 // the new rows only at the end, and a list being filled takes no clicks.
 constexpr std::size_t kFilasConGrillaOculta = 200;
 
+// Entries entered between two looks at the progress bar's clock.
+constexpr std::size_t kEntradasPorVistazo = 64;
+
 // The position of a field, found once for a set of many rows.
 std::size_t IndiceCampo(const db::Recordset& rs, const std::string& nombre) {
   for (std::size_t i = 0; i < rs.FieldCount(); ++i)
@@ -342,7 +345,7 @@ bool Frm_Ferolin::EntrarLista(const std::vector<Entrada>& entradas, const char* 
     } else if (!EjecutarPaso(utilidades, procedimiento, entrar)) {
       return false;
     }
-    AvanzarProgreso(i + 1);
+    if ((i + 1) % kEntradasPorVistazo == 0) AvanzarProgreso(i + 1);
   }
   return true;
 }

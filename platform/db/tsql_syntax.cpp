@@ -666,7 +666,14 @@ class Reader {
       } else {
         std::vector<Id> items;
         do {
-          items.push_back(ReadExpr());
+          // A lone literal, as in the long lists of codes a load reads, is
+          // taken without the climb through every operator's precedence.
+          if (!AtEnd() && Cur().kind == Tok::String && (IsPunct(",", 1) || IsPunct(")", 1))) {
+            items.push_back(NewExpr(Expr::Literal, Pos()));
+            ++i_;
+          } else {
+            items.push_back(ReadExpr());
+          }
         } while (AcceptPunct(","));
         SetList(e, items);
       }

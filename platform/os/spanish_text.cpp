@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -155,12 +156,26 @@ inline bool Inside(char16_t c) {
 template <typename Unit>
 std::size_t CommonStart(const Unit* a, const Unit* b, std::size_t n) {
   constexpr std::size_t kStep = sizeof(std::uint64_t) / sizeof(Unit);
+  // Where the eight bytes from `at` first differ; `at + kStep` when they do not.
+  const auto part = [&](std::size_t at) -> std::optional<std::size_t> {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    if (x == y) return at + kStep;
+    if constexpr (std::endian::native == std::endian::little) {
+      return at + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8 / sizeof(Unit);
+    }
+    return std::nullopt;
+  };
   std::size_t k = 0;
   for (; k + kStep <= n; k += kStep) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + k, sizeof x);
-    std::memcpy(&y, b + k, sizeof y);
-    if (x != y) break;
+    const auto at = part(k);
+    if (!at) break;
+    if (*at < k + kStep) return *at;
+  }
+  // The last eight bytes, overlapping those already found equal.
+  if (k < n && n >= kStep) {
+    if (const auto at = part(n - kStep)) return *at;
   }
   while (k < n && a[k] == b[k]) ++k;
   return k;
