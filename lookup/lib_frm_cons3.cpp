@@ -343,6 +343,8 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/) {
   const bool preMarcar = CheckBoxes && !ValoresDefault.empty() && iDevuelto >= 0;
 
   modelo_->IniciarCarga(static_cast<std::size_t>(std::max(0L, rs_.RecordCount())));
+  // The model keeps what it shows; each row read is let go at once.
+  rs_.ReleaseRowsLeft();
   // The first column trimmed of blanks, the others of blanks and line breaks too.
   std::vector<std::string_view> celdas(n);
   std::vector<std::string> otros(n);

@@ -36,7 +36,10 @@ void AgregarPlegado(std::string& destino, std::string_view texto, bool recortar)
     while (!texto.empty() && EsEspacioAscii(texto.front())) texto.remove_prefix(1);
     while (!texto.empty() && EsEspacioAscii(texto.back())) texto.remove_suffix(1);
   }
-  for (char b : texto) destino += (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
+  const std::size_t desde = destino.size();
+  destino.resize(desde + texto.size());
+  std::transform(texto.begin(), texto.end(), destino.begin() + static_cast<std::ptrdiff_t>(desde),
+                 [](char b) { return (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b; });
 }
 
 QString AQString(std::string_view t) {
@@ -45,27 +48,36 @@ QString AQString(std::string_view t) {
 
 }  // namespace
 
+char* ModeloConsulta::Columna::Reservar(std::size_t bytes) {
+  if (bytes > quedan) {
+    // Blocks grow up to 64 KB, which the heap serves from rows already let go;
+    // a longer cell gets a block of its own.
+    quedan = std::max(bytes, proximoBloque);
+    proximoBloque = std::min<std::size_t>(proximoBloque * 2, 64 * 1024);
+    bloques.push_back(std::make_unique_for_overwrite<char[]>(quedan));
+    libre = bloques.back().get();
+  }
+  char* p = libre;
+  libre += bytes;
+  quedan -= bytes;
+  return p;
+}
+
 ModeloConsulta::Tramo ModeloConsulta::Columna::Guardar(std::string_view celda) {
   // A cell past 4 GB is cut there, and a key past 2 GB is left out: the
   // search passes such a cell by.
   celda = celda.substr(0, std::numeric_limits<std::uint32_t>::max());
+  clave.clear();
+  AgregarPlegado(clave, celda, true);
+  const bool igual = clave == celda;
+  const std::size_t largoClave = igual || clave.size() >= kClaveAparte ? 0 : clave.size();
+  char* p = Reservar(celda.size() + largoClave);
+  std::copy(celda.begin(), celda.end(), p);
+  std::copy(clave.data(), clave.data() + largoClave, p + celda.size());
   Tramo t;
-  t.desde = texto.size();
+  t.texto = p;
   t.largo = static_cast<std::uint32_t>(celda.size());
-  texto += celda;
-  const std::size_t desdeClave = texto.size();
-  AgregarPlegado(texto, celda, true);
-  const std::size_t largoClave = texto.size() - desdeClave;
-  if (largoClave == celda.size() && std::string_view(texto).substr(desdeClave) ==
-                                        std::string_view(texto).substr(t.desde, t.largo)) {
-    texto.resize(desdeClave);
-    t.clave = t.largo;
-  } else if (largoClave < kClaveAparte) {
-    t.clave = static_cast<std::uint32_t>(largoClave) | kClaveAparte;
-  } else {
-    texto.resize(desdeClave);
-    t.clave = kClaveAparte;
-  }
+  t.clave = igual ? t.largo : static_cast<std::uint32_t>(largoClave) | kClaveAparte;
   return t;
 }
 
@@ -73,7 +85,8 @@ void ModeloConsulta::VaciarFilas() {
   ticks_.clear();
   colores_.clear();
   orden_.clear();
-  columnas_.assign(static_cast<std::size_t>(NumColumnas()), Columna{});
+  columnas_.clear();
+  columnas_.resize(static_cast<std::size_t>(NumColumnas()));
 }
 
 void ModeloConsulta::Vaciar() {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,31 +60,36 @@ class ModeloConsulta : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  // Where one cell lies in its column's text. The search key (the cell
+  // Where one cell lies in its column's blocks. The search key (the cell
   // trimmed and without letter case) is the shown text itself when they are
   // alike, as codes and lower-case names are, or the bytes right after it.
   struct Tramo {
-    std::uint64_t desde = 0;
+    const char* texto = nullptr;
     std::uint32_t largo = 0;
     std::uint32_t clave = 0;  // key length; kClaveAparte: the key follows the text
   };
   static constexpr std::uint32_t kClaveAparte = 0x80000000u;
-  // One column: every cell and key one after another in one text, so a search
-  // over a million rows reads a few MB in a row instead of a string per cell.
+  // One column: every cell and key one after another in blocks that never
+  // move, so a search over a million rows reads a few MB in a row instead of
+  // a string per cell, and a long list is not copied as it grows.
   struct Columna {
-    std::string texto;
+    std::vector<std::unique_ptr<char[]>> bloques;
+    char* libre = nullptr;
+    std::size_t quedan = 0;
+    std::size_t proximoBloque = 16 * 1024;
+    std::string clave;          // scratch for the key being stored
     std::vector<Tramo> celdas;  // per stored row
     std::string_view Texto(std::size_t fila) const {
       const Tramo& t = celdas[fila];
-      return {texto.data() + t.desde, t.largo};
+      return {t.texto, t.largo};
     }
     std::string_view Clave(std::size_t fila) const {
       const Tramo& t = celdas[fila];
-      const std::uint64_t desde = (t.clave & kClaveAparte) ? t.desde + t.largo : t.desde;
-      return {texto.data() + desde, t.clave & ~kClaveAparte};
+      return {(t.clave & kClaveAparte) ? t.texto + t.largo : t.texto, t.clave & ~kClaveAparte};
     }
-    // Appends the cell and its key; returns where they lie.
+    // Copies the cell and its key into the blocks; returns where they lie.
     Tramo Guardar(std::string_view celda);
+    char* Reservar(std::size_t bytes);
     // The place of every stored row's text in Spanish order, equal texts
     // sharing one: worked out at the column's first sort and kept until its
     // cells change, so sorting it again either way is a counting pass.

@@ -80,7 +80,9 @@ struct Recordset::Impl {
   int lockType = lock_type::kReadOnly;
   std::vector<ColumnInfo> columns;
   std::vector<std::vector<Value>> rows;
-  long pos = 0;  // -1 before the first row, rows.size() after the last
+  long pos = 0;       // -1 before the first row, rows.size() after the last
+  long released = 0;  // rows before this one have been let go
+  bool releaseLeft = false;
 
   struct Edit {
     bool isNew = false;
@@ -244,6 +246,11 @@ struct Recordset::Impl {
     RequireOpen();
     if (edit) Update();  // leaving an edited row saves it
   }
+  // Before landing on row `to`.
+  void RequireHeld(long to) const {
+    if (released > 0 && to < released)
+      Raise(err::kNotAllowedInContext, "Rowset does not support fetching backward.");
+  }
 };
 
 const std::string& Field::Name() const {
@@ -326,30 +333,42 @@ bool Recordset::Eof() const {
 void Recordset::MoveFirst() {
   impl_->BeforeMove();
   if (impl_->rows.empty()) Impl::NoCurrentRow();
+  impl_->RequireHeld(0);
   impl_->pos = 0;
 }
 
 void Recordset::MoveLast() {
   impl_->BeforeMove();
   if (impl_->rows.empty()) Impl::NoCurrentRow();
+  impl_->RequireHeld(static_cast<long>(impl_->rows.size()) - 1);
   impl_->pos = static_cast<long>(impl_->rows.size()) - 1;
 }
 
 void Recordset::MoveNext() {
   impl_->BeforeMove();
   if (impl_->pos >= static_cast<long>(impl_->rows.size())) Impl::NoCurrentRow();
+  if (impl_->releaseLeft && impl_->pos >= 0) {
+    std::vector<Value>().swap(impl_->rows[static_cast<std::size_t>(impl_->pos)]);
+    impl_->released = impl_->pos + 1;
+  }
   ++impl_->pos;
 }
 
 void Recordset::MovePrevious() {
   impl_->BeforeMove();
   if (impl_->pos < 0) Impl::NoCurrentRow();
+  impl_->RequireHeld(impl_->pos - 1);
   --impl_->pos;
 }
 
 long Recordset::RecordCount() const {
   impl_->RequireOpen();
   return static_cast<long>(impl_->rows.size());
+}
+
+void Recordset::ReleaseRowsLeft() {
+  impl_->RequireOpen();
+  impl_->releaseLeft = true;
 }
 
 long Recordset::AbsolutePosition() const {

@@ -75,6 +75,11 @@ class Recordset {
   void MovePrevious();
   void MoveLast();
   long RecordCount() const;
+  // For one pass over a long result: from now on each row is let go as
+  // MoveNext leaves it, so the rows read are not held twice by the set and by
+  // what the reader built from them. Moving back to a row let go, or editing
+  // it, raises err::kNotAllowedInContext.
+  void ReleaseRowsLeft();
   long AbsolutePosition() const;  // 1-based, or -1 outside the rows
 
   std::size_t FieldCount() const;

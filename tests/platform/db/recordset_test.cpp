@@ -75,6 +75,38 @@ TEST_P(Recordsets, NavigationAndStateErrors) {
   EXPECT_EQ(rs.RecordCount(), 3);
 }
 
+// One pass over a long result that lets each row go once read: every row is
+// read as usual, the set cannot go back to a row it let go, and the row it
+// stands on can still be changed.
+TEST_P(Recordsets, RowsLetGoAsTheyAreLeft) {
+  Recordset rs;
+  rs.Open("SELECT * FROM MA_CUENTAS ORDER BY CODIGO", cn, cursor_type::kForwardOnly,
+          lock_type::kOptimistic);
+  rs.MoveNext();
+  rs.ReleaseRowsLeft();
+  rs.MovePrevious();  // nothing let go yet
+  std::vector<std::string> codigos;
+  for (; !rs.Eof(); rs.MoveNext()) codigos.push_back(rs.Fields("CODIGO").Text());
+  EXPECT_EQ(codigos.size(), 3u);
+  EXPECT_EQ(codigos.back(), "abc");
+  EXPECT_EQ(rs.RecordCount(), 3);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveLast(); }), err::kNotAllowedInContext);
+  EXPECT_EQ(ErrorOf([&] { rs.MovePrevious(); }), err::kNotAllowedInContext);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveFirst(); }), err::kNotAllowedInContext);
+  rs.Close();
+
+  rs.Open("SELECT * FROM MA_CUENTAS ORDER BY CODIGO", cn, cursor_type::kForwardOnly,
+          lock_type::kOptimistic);
+  rs.ReleaseRowsLeft();
+  rs.MoveNext();
+  const std::string codigo = rs.Fields("CODIGO").Text();
+  rs.SetField("DESCRIPCION", Value::Text("Cambiada"));
+  rs.MoveNext();  // leaving the edited row writes it before letting it go
+  EXPECT_EQ(Rows(cn, "SELECT * FROM MA_CUENTAS WHERE DESCRIPCION = 'Cambiada'", {"CODIGO"}),
+            std::vector<std::string>{codigo});
+  EXPECT_EQ(ErrorOf([&] { rs.MovePrevious(); }), err::kNotAllowedInContext);
+}
+
 // Each column's type code and defined size as the engine describes it (the
 // ODBC driver reports wide text, and dates as dates), its value, and NULL.
 TEST_P(Recordsets, FieldsByNameAndIndexWithTypesSizesAndNulls) {
