@@ -22,10 +22,16 @@ QString Q(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Looked for character by character: the library's search calls out once per
+// character, and codes are trimmed hundreds of thousands of times in a load.
 std::string RecortarLos(std::string_view s, std::string_view cuales) {
-  const auto desde = s.find_first_not_of(cuales);
-  if (desde == npos) return {};
-  return std::string(s.substr(desde, s.find_last_not_of(cuales) - desde + 1));
+  const auto sobra = [cuales](char c) {
+    return std::find(cuales.begin(), cuales.end(), c) != cuales.end();
+  };
+  std::size_t desde = 0, hasta = s.size();
+  while (desde < hasta && sobra(s[desde])) ++desde;
+  while (hasta > desde && sobra(s[hasta - 1])) --hasta;
+  return std::string(s.substr(desde, hasta - desde));
 }
 
 }  // namespace
