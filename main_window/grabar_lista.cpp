@@ -10,7 +10,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/engine.h"
 #include "platform/db/errors.h"
-#include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 
 namespace ferolin::lista {
@@ -34,13 +33,13 @@ outside::ErrorInfo InfoDe(const db::ProviderError& e) {
   return {e.number, e.description, e.source};
 }
 
+// Read under the save's lock; the rows are hashed as the engine reads them,
+// none is kept.
 std::uint64_t HuellaAlmacenada(db::Connection& cn) {
   Huella huella;
-  auto rs = cn.Execute(kSentenciaEntradas);
-  const auto comoTexto = [](const db::Field& f) { return f.IsNull() ? std::string() : f.Text(); };
-  for (; !rs->Eof(); rs->MoveNext()) {
-    huella.Agregar(comoTexto(rs->Fields(std::size_t{0})), comoTexto(rs->Fields(std::size_t{1})));
-  }
+  cn.ForEachRow(kSentenciaEntradas, [&huella](db::RowText fila) {
+    huella.Agregar(fila[0].value_or(""), fila[1].value_or(""));
+  });
   return huella.Valor();
 }
 

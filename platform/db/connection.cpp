@@ -416,6 +416,35 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql, long* rec
   return rs;
 }
 
+void Connection::ForEachRow(const std::string& sql, const RowVisitor& visit) {
+  Engine& engine = impl_->Require(err::kConnectionUnusable);
+  impl_->errors.Clear();
+  const Batch batch(sql, engine.dialect());
+  std::optional<AdaptedStatement> adapted;
+  try {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      AdaptedStatement a = batch.Adapt(i, impl_->catalog.get());
+      if (a.text.empty()) continue;
+      if (adapted || a.changesSchema || impl_->TransactionStatement(a.text)) {
+        Raise(err::kInvalidArgument, "ForEachRow runs one statement that returns rows.");
+      }
+      adapted = std::move(a);
+    }
+  } catch (const tsql::AdaptError& e) {
+    impl_->FailAdapting(e, sql);
+  }
+  if (!adapted) Raise(err::kInvalidArgument, "ForEachRow runs one statement that returns rows.");
+  try {
+    if (impl_->GuardsStatements()) {
+      VisitRows(impl_->RunGuarded(adapted->text, impl_->commandTimeout), visit);
+    } else {
+      engine.ForEachRow(adapted->text, impl_->commandTimeout, visit);
+    }
+  } catch (const EngineError& e) {
+    impl_->Fail(e.failure(), adapted->text);
+  }
+}
+
 void Connection::BeginTrans() {
   impl_->Require(err::kConnectionUnusable);
   impl_->errors.Clear();

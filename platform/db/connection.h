@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/engine.h"
 #include "platform/db/errors.h"
 
 namespace ferolin::db {
@@ -54,6 +55,11 @@ class Connection {
   // server) and raises with its diagnostics in Errors(); err::kClosedObject
   // is never raised here: a closed connection gives err::kConnectionUnusable.
   std::unique_ptr<Recordset> Execute(const std::string& sql, long* recordsAffected = nullptr);
+
+  // Runs one statement that returns rows and hands each row to `visit` as
+  // the engine reads it, building no Recordset: for a pass over many rows
+  // that keeps none of them. Failures are raised as Execute raises them.
+  void ForEachRow(const std::string& sql, const RowVisitor& visit);
 
   // Transactions nest as on the server, on every engine: a BeginTrans inside
   // a transaction opens one more level (a script's BEGIN TRANSACTION counts

@@ -2,8 +2,12 @@
 // What an engine (embedded SQLite, ODBC) provides behind Connection. Engines
 // receive text already adapted to their dialect, one statement at a time.
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/errors.h"
@@ -52,6 +56,14 @@ class EngineError : public std::exception {
 
 enum class Dialect { SqlServer, Sqlite, PostgreSql, Other };
 
+// A row as it is read: each field's text as Value::ToText gives it, nullopt
+// for NULL. It lives only during the call that hands it over.
+using RowText = std::span<const std::optional<std::string_view>>;
+using RowVisitor = std::function<void(RowText)>;
+
+// The rows of a result, handed over one at a time.
+void VisitRows(const StatementResult& result, const RowVisitor& visit);
+
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -63,6 +75,15 @@ class Engine {
 
   // Runs one statement. timeoutSeconds 0 means no limit. Throws EngineError.
   virtual StatementResult Execute(const std::string& statement, int timeoutSeconds) = 0;
+
+  // Runs one statement that returns rows and hands each row to `visit`,
+  // for a pass over many rows that keeps none of them. An engine that can
+  // reads them one at a time; by default the result is read whole first.
+  // Throws EngineError, or what `visit` throws.
+  virtual void ForEachRow(const std::string& statement, int timeoutSeconds,
+                          const RowVisitor& visit) {
+    VisitRows(Execute(statement, timeoutSeconds), visit);
+  }
 
   virtual void Begin() = 0;
   virtual void Commit() = 0;

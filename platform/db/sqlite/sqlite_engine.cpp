@@ -42,6 +42,13 @@ bool Matches(const std::vector<std::string>& restrictions, std::size_t i,
   return Upper(restrictions[i]) == Upper(value);
 }
 
+bool OnlyBlanks(const char* p, const char* end) {
+  for (; p < end; ++p) {
+    if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+  }
+  return true;
+}
+
 std::string FirstWord(const char* sql) {
   std::string w;
   const char* p = sql;
@@ -80,6 +87,55 @@ class SqliteEngine final : public Engine {
     }
     result.recordsAffected = affected;
     return result;
+  }
+
+  // Each row is read from the statement as it steps, so a pass over a
+  // large table holds one row at a time.
+  void ForEachRow(const std::string& statement, int timeoutSeconds,
+                  const RowVisitor& visit) override {
+    sqlite3_stmt* raw = nullptr;
+    const char* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db_.get(), statement.c_str(),
+                                      static_cast<int>(statement.size()), &raw, &next);
+    StmtHandle stmt(raw);
+    if (rc != SQLITE_OK) Fail(rc);
+    const char* end = statement.c_str() + statement.size();
+    if (!stmt || !OnlyBlanks(next ? next : end, end)) {
+      stmt.reset();
+      Engine::ForEachRow(statement, timeoutSeconds, visit);
+      return;
+    }
+    Deadline guard(*this, timeoutSeconds);
+    const int n = sqlite3_column_count(stmt.get());
+    // Text in a date column is handed over as Execute's date value prints.
+    std::vector<int> declared(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+      if (const char* decl = sqlite3_column_decltype(stmt.get(), i)) {
+        declared[static_cast<std::size_t>(i)] = TypeFromDeclared(decl).type;
+      }
+    }
+    std::vector<std::string> texts(static_cast<std::size_t>(n));
+    std::vector<std::optional<std::string_view>> fields(static_cast<std::size_t>(n));
+    int step;
+    while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+      for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int kind = sqlite3_column_type(stmt.get(), i);
+        const bool dated = declared[k] == type::kDBTimeStamp || declared[k] == type::kDate;
+        if (kind == SQLITE_NULL) {
+          fields[k].reset();
+        } else if ((kind == SQLITE_TEXT || kind == SQLITE_BLOB) && !dated) {
+          const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
+          fields[k] = std::string_view(
+              p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), i)) : 0);
+        } else {
+          texts[k] = Read(stmt.get(), i, declared[k]).ToText();
+          fields[k] = texts[k];
+        }
+      }
+      visit(fields);
+    }
+    if (step != SQLITE_DONE) Fail(step);
   }
 
   void Begin() override { Simple("BEGIN"); }

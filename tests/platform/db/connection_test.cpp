@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/db/engine.h"
@@ -293,6 +294,43 @@ TEST_P(Connections, BatchesSumRowsAndReturnTheLastResult) {
   // SQL Server; psqlODBC says 0.
   cn.Execute("CREATE TEMP TABLE NUEVA (A INT)", &affected);
   EXPECT_EQ(affected, Embedded() ? -1 : 0);
+}
+
+// A pass over rows sees exactly what a Recordset of the same statement holds,
+// fails as Execute fails, and leaves the connection usable when the caller
+// stops it by throwing.
+TEST_P(Connections, ForEachRowHandsOverWhatExecuteReturns) {
+  using Fila = std::vector<std::optional<std::string>>;
+  const std::string sql =
+      "SELECT CODIGO, DESCRIPCION, NULL AS NADA, 12 AS N, 2.5 AS R, "
+      "CAST('2024-03-01' AS DATETIME) AS F FROM MA_CUENTAS ORDER BY CODIGO";
+  std::vector<Fila> vistas;
+  cn.ForEachRow(sql, [&](RowText fila) { vistas.emplace_back(fila.begin(), fila.end()); });
+  std::vector<Fila> esperadas;
+  for (auto rs = cn.Execute(sql); !rs->Eof(); rs->MoveNext()) {
+    Fila fila;
+    for (std::size_t i = 0; i < 6; ++i) {
+      const Field f = rs->Fields(i);
+      fila.push_back(f.value().IsNull() ? std::nullopt : std::optional(f.Text()));
+    }
+    esperadas.push_back(std::move(fila));
+  }
+  ASSERT_EQ(esperadas.size(), 3u);
+  EXPECT_EQ(vistas, esperadas);
+
+  const auto nada = [](RowText) {};
+  EXPECT_EQ(ErrorOf([&] { cn.ForEachRow("SELECT A FROM NO_EXISTE", nada); }),
+            ErrorOf([&] { cn.Execute("SELECT A FROM NO_EXISTE"); }));
+  EXPECT_EQ(cn.Errors().Item(0).nativeError, native::kObjectNotFound);
+  EXPECT_EQ(ErrorOf([&] { cn.ForEachRow("SELECT 1 SELECT 2", nada); }), err::kInvalidArgument);
+
+  cn.BeginTrans();
+  cn.Execute("DELETE MA_CUENTAS WHERE CODIGO = 'abc'");
+  EXPECT_THROW(cn.ForEachRow(sql, [](RowText) { throw std::runtime_error("basta"); }),
+               std::runtime_error);
+  cn.Execute("DELETE MA_CUENTAS WHERE CODIGO = '1001'");
+  cn.CommitTrans();
+  EXPECT_EQ(Count("MA_CUENTAS"), 1);
 }
 
 TEST_P(Connections, SchemaRowsetsMatchNamesWholeAndWithoutRegardToCase) {
