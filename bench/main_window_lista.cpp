@@ -551,11 +551,23 @@ void BM_TeclaGrillaPiso(benchmark::State& state) {
   if (modelo.rowCount({}) != n) state.SkipWithError("filas perdidas");
 }
 
+// GRABAR's save of 10,000 entries. Argument 1: the list is loaded again
+// before each save, as GRABAR leaves it, so every save first checks that no
+// other workstation changed it; 0: saves with nothing loaded to check against.
 void BM_GrabarLista(benchmark::State& state) {
   Entorno& e = Con(100 * kMil);
   e.GuardarLista(10 * kMil);
   e.ventana->InicializaGrid2();
-  for (auto _ : state) e.ventana->ProcesoPrincipal();
+  const bool comprobar = state.range(0) != 0;
+  if (!comprobar) e.ventana->ProcesoPrincipal();  // a stored list forgets the loaded one
+  for (auto _ : state) {
+    if (comprobar) {
+      state.PauseTiming();
+      e.ventana->InicializaGrid2();
+      state.ResumeTiming();
+    }
+    if (!e.ventana->ProcesoPrincipal()) state.SkipWithError("no grabada");
+  }
   if (e.db.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE GRUPO = 'FEROLIN'") !=
       std::to_string(10 * kMil)) {
     state.SkipWithError("lista no guardada");
@@ -613,6 +625,8 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(5);
   benchmark::RegisterBenchmark("BM_GrabarLista", BM_GrabarLista)
+      ->Arg(0)
+      ->Arg(1)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
   for (const int n : {10 * kMil, 100 * kMil, 1000 * kMil}) {

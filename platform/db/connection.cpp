@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/db/connection_string.h"
@@ -231,14 +232,14 @@ struct Connection::Impl {
   static constexpr const char* kGuard = "ferolin_stmt";
   bool guardPending = false;
 
-  StatementResult RunGuarded(const std::string& statement, int seconds) {
+  // Runs one statement through `run` under that savepoint.
+  void RunGuarded(int seconds, const std::function<void()>& run) {
     const std::string set = std::string("SAVEPOINT ") + kGuard;
     engine->Execute(guardPending ? std::string("RELEASE SAVEPOINT ") + kGuard + ";" + set : set,
                     seconds);
     guardPending = false;
-    StatementResult r;
     try {
-      r = engine->Execute(statement, seconds);
+      run();
     } catch (const EngineError& e) {
       EngineFailure f = e.failure();
       if (engine->InTransaction()) {
@@ -252,9 +253,11 @@ struct Connection::Impl {
         }
       }
       throw EngineError(std::move(f));
+    } catch (...) {
+      guardPending = true;  // the statement ran; its reader stopped
+      throw;
     }
     guardPending = true;
-    return r;
   }
 
   void ReleaseGuard() {
@@ -402,8 +405,11 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql, long* rec
     }
     StatementResult r;
     try {
-      r = impl_->GuardsStatements() ? impl_->RunGuarded(statement, seconds)
-                                    : engine.Execute(statement, seconds);
+      if (impl_->GuardsStatements()) {
+        impl_->RunGuarded(seconds, [&] { r = engine.Execute(statement, seconds); });
+      } else {
+        r = engine.Execute(statement, seconds);
+      }
     } catch (const EngineError& e) {
       if (recordsAffected) *recordsAffected = affected;
       impl_->Fail(e.failure(), statement);
@@ -435,11 +441,9 @@ void Connection::ForEachRow(const std::string& sql, const RowVisitor& visit) {
   }
   if (!adapted) Raise(err::kInvalidArgument, "ForEachRow runs one statement that returns rows.");
   try {
-    if (impl_->GuardsStatements()) {
-      VisitRows(impl_->RunGuarded(adapted->text, impl_->commandTimeout), visit);
-    } else {
-      engine.ForEachRow(adapted->text, impl_->commandTimeout, visit);
-    }
+    const int seconds = impl_->commandTimeout;
+    const auto run = [&] { engine.ForEachRow(adapted->text, seconds, visit); };
+    impl_->GuardsStatements() ? impl_->RunGuarded(seconds, run) : run();
   } catch (const EngineError& e) {
     impl_->Fail(e.failure(), adapted->text);
   }

@@ -61,6 +61,18 @@ enum class Dialect { SqlServer, Sqlite, PostgreSql, Other };
 using RowText = std::span<const std::optional<std::string_view>>;
 using RowVisitor = std::function<void(RowText)>;
 
+// Hands rows of values to a visitor as text, one at a time.
+class RowTexts {
+ public:
+  explicit RowTexts(const RowVisitor& visit) : visit_(visit) {}
+  void Visit(const std::vector<Value>& row);
+
+ private:
+  const RowVisitor& visit_;
+  std::vector<std::string> texts_;
+  std::vector<std::optional<std::string_view>> fields_;
+};
+
 // The rows of a result, handed over one at a time.
 void VisitRows(const StatementResult& result, const RowVisitor& visit);
 

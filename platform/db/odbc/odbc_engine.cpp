@@ -238,6 +238,8 @@ class OdbcEngine final : public Engine {
   std::string DbmsName() const override { return dbms_; }
   Dialect dialect() const override { return dialect_; }
   StatementResult Execute(const std::string& statement, int timeoutSeconds) override;
+  void ForEachRow(const std::string& statement, int timeoutSeconds,
+                  const RowVisitor& visit) override;
   void Begin() override;
   void Commit() override;
   void Rollback() override;
@@ -272,10 +274,11 @@ class OdbcEngine final : public Engine {
   // True when the driver of that name is psqlODBC, by its library.
   bool IsPsqlOdbc(const std::string& driver);
   std::string InfoText(SQLUSMALLINT what);
-  StatementResult ReadResult(SQLHSTMT stmt);
+  // The rows go into the result, or to `rows` one at a time when given.
+  StatementResult ReadResult(SQLHSTMT stmt, RowTexts* rows = nullptr);
   std::vector<Column> Describe(SQLHSTMT stmt, SQLSMALLINT count);
-  void FetchBlocks(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out);
-  void FetchRows(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out);
+  void FetchBlocks(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out, RowTexts* rows);
+  void FetchRows(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out, RowTexts* rows);
   // `piece` is the caller's buffer for the parts of long values, reused
   // from cell to cell.
   Value GetData(SQLHSTMT stmt, SQLUSMALLINT index, const Column& c,
@@ -546,7 +549,27 @@ StatementResult OdbcEngine::Execute(const std::string& statement, int timeoutSec
   return r;
 }
 
-StatementResult OdbcEngine::ReadResult(SQLHSTMT stmt) {
+void OdbcEngine::ForEachRow(const std::string& statement, int timeoutSeconds,
+                            const RowVisitor& visit) {
+  SQLHSTMT stmt = ReusedStatement(timeoutSeconds);
+  // A visitor that stops by throwing leaves no cursor open and no column
+  // bound to buffers that are gone.
+  struct Closer {
+    SQLHSTMT stmt;
+    ~Closer() {
+      SQLFreeStmt(stmt, SQL_CLOSE);
+      SQLFreeStmt(stmt, SQL_UNBIND);
+    }
+  } closer{stmt};
+  WideString text = ToWide(statement);
+  SQLRETURN rc = SQLExecDirectW(stmt, text.data(), static_cast<SQLINTEGER>(text.size()));
+  Check(rc, SQL_HANDLE_STMT, stmt, err::kCommandText);
+  if (rc == SQL_NO_DATA) return;
+  RowTexts rows(visit);
+  ReadResult(stmt, &rows);
+}
+
+StatementResult OdbcEngine::ReadResult(SQLHSTMT stmt, RowTexts* rows) {
   StatementResult out;
   for (;;) {
     SQLSMALLINT count = 0;
@@ -558,9 +581,9 @@ StatementResult OdbcEngine::ReadResult(SQLHSTMT stmt) {
       const bool bindable =
           std::all_of(cols.begin(), cols.end(), [](const Column& c) { return c.elementBytes > 0; });
       if (bindable) {
-        FetchBlocks(stmt, cols, out);
+        FetchBlocks(stmt, cols, out, rows);
       } else {
-        FetchRows(stmt, cols, out);
+        FetchRows(stmt, cols, out, rows);
       }
       out.recordsAffected = -1;
       return out;
@@ -610,7 +633,8 @@ std::vector<Column> OdbcEngine::Describe(SQLHSTMT stmt, SQLSMALLINT count) {
   return cols;
 }
 
-void OdbcEngine::FetchBlocks(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out) {
+void OdbcEngine::FetchBlocks(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out,
+                             RowTexts* rows) {
   std::size_t rowBytes = 0;
   for (const Column& c : cols)
     rowBytes += static_cast<std::size_t>(c.elementBytes) + sizeof(SQLLEN);
@@ -626,7 +650,7 @@ void OdbcEngine::FetchBlocks(SQLHSTMT stmt, std::vector<Column>& cols, Statement
   if (!Succeeded(SQLRowCount(stmt, &expected))) expected = -1;
   SQLULEN rowset = expected >= 0 ? std::clamp<SQLULEN>(static_cast<SQLULEN>(expected), 1, limit)
                                  : std::min(kFirstRowset, limit);
-  if (expected > 0) out.rows.reserve(static_cast<std::size_t>(expected));
+  if (expected > 0 && !rows) out.rows.reserve(static_cast<std::size_t>(expected));
 
   SQLULEN fetched = 0;
   std::vector<SQLUSMALLINT> status;
@@ -686,7 +710,7 @@ void OdbcEngine::FetchBlocks(SQLHSTMT stmt, std::vector<Column>& cols, Statement
         row.push_back(
             CellValue(c, c.buffer.get() + static_cast<std::size_t>(c.elementBytes) * r, length));
       }
-      out.rows.push_back(std::move(row));
+      rows ? rows->Visit(row) : out.rows.push_back(std::move(row));
     }
     if (fetched == rowset && rowset < limit) {
       rowset = bind(std::min(rowset * kRowsetGrowth, limit));
@@ -695,7 +719,8 @@ void OdbcEngine::FetchBlocks(SQLHSTMT stmt, std::vector<Column>& cols, Statement
   SQLFreeStmt(stmt, SQL_UNBIND);
 }
 
-void OdbcEngine::FetchRows(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out) {
+void OdbcEngine::FetchRows(SQLHSTMT stmt, std::vector<Column>& cols, StatementResult& out,
+                           RowTexts* rows) {
   std::vector<unsigned char> piece;
   for (;;) {
     SQLRETURN rc = SQLFetch(stmt);
@@ -706,7 +731,7 @@ void OdbcEngine::FetchRows(SQLHSTMT stmt, std::vector<Column>& cols, StatementRe
     for (std::size_t k = 0; k < cols.size(); ++k) {
       row.push_back(GetData(stmt, static_cast<SQLUSMALLINT>(k + 1), cols[k], piece));
     }
-    out.rows.push_back(std::move(row));
+    rows ? rows->Visit(row) : out.rows.push_back(std::move(row));
   }
 }
 
