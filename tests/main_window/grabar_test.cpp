@@ -3,9 +3,12 @@
 // in one message after the commit, and a save that does not commit leaves
 // the stored list exactly as it was and the grid as the operator left it.
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -477,6 +480,51 @@ TEST_P(Grabar, UnaListaQueOtroPuestoRetieneNoSeGrabaYLaGrillaQueda) {
 // sees its list, so exactly one list is stored (never the union of both, no
 // refused duplicates). Having loaded the list before the other saved, the
 // later operator is asked before replacing it.
+// A workstation killed in the middle of a save (kill -9, the program's end
+// without a word) leaves the stored list exactly as it was, and the list
+// free for the next workstation's save.
+TEST_P(Grabar, UnPuestoMatadoAMitadDelGrabadoDejaLaListaComoEstaba) {
+  Guardar({{"FEROLIN_1001 ", "uno"}, {"FEROLIN_2001 ", "dos"}});
+  const ListaAlmacenada antes = Almacenada();
+  const std::filesystem::path programa =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+      "grabar_interrumpido";
+  QProcess otro;
+  otro.start(QString::fromStdString(programa.string()),
+             {QString::fromStdString(base->connectionString()),
+              QString::fromStdString(base->folderWithSlash()), "4000"});
+  ASSERT_TRUE(otro.waitForStarted(10000)) << programa;
+  QByteArray salida;
+  while (!salida.contains("a mitad") && otro.state() == QProcess::Running) {
+    otro.waitForReadyRead(30000);
+    salida += otro.readAllStandardOutput();
+  }
+  ASSERT_TRUE(salida.contains("a mitad"))
+      << "exit " << otro.exitCode() << ": " << otro.readAllStandardError().toStdString();
+  EXPECT_EQ(Almacenada(), antes);  // nothing of the unfinished save shows
+  // The other workstation is inside its save's transaction, rows written.
+  if (motor() == Motor::Postgres) {
+    EXPECT_EQ(PgQuery(PgBase::Principal,
+                      "SELECT count(*) FROM pg_stat_activity WHERE state = 'idle in transaction'")
+                  .at(0)
+                  .at(0),
+              "1");
+  } else {
+    EXPECT_TRUE(
+        std::filesystem::exists(base->folder() / "datos" / (base->baseDeDatos() + ".db-journal")));
+  }
+  otro.kill();
+  ASSERT_TRUE(otro.waitForFinished(10000));
+  EXPECT_EQ(otro.exitStatus(), QProcess::CrashExit);
+
+  EXPECT_EQ(Almacenada(), antes);
+  Abrir();
+  Poner({{"3001", "", "tres"}});
+  Comando("GRABAR");
+  EXPECT_TRUE(prompt.prompts().empty()) << Textos().front();
+  EXPECT_EQ(Almacenada(), (ListaAlmacenada{{"FEROLIN_3001 ", "tres"}}));
+}
+
 TEST_P(Grabar, DosPuestosGrabandoALaVezDejanUnaSolaLista) {
   const std::vector<lista::Entrada> otrasListas[] = {
       {{"2001", "de otro puesto"}},
