@@ -1,6 +1,7 @@
 #include "lookup/modelo_consulta.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -63,22 +64,31 @@ char* ModeloConsulta::Columna::Reservar(std::size_t bytes) {
   return p;
 }
 
-ModeloConsulta::Tramo ModeloConsulta::Columna::Guardar(std::string_view celda) {
-  // A cell past 4 GB is cut there, and a key past 2 GB is left out: the
-  // search passes such a cell by.
+void ModeloConsulta::Columna::Guardar(std::size_t fila, std::string_view celda) {
+  // A cell past 4 GB is cut there.
   celda = celda.substr(0, std::numeric_limits<std::uint32_t>::max());
-  clave.clear();
-  AgregarPlegado(clave, celda, true);
-  const bool igual = clave == celda;
-  const std::size_t largoClave = igual || clave.size() >= kClaveAparte ? 0 : clave.size();
-  char* p = Reservar(celda.size() + largoClave);
+  char* p = Reservar(celda.size());
   std::copy(celda.begin(), celda.end(), p);
-  std::copy(clave.data(), clave.data() + largoClave, p + celda.size());
-  Tramo t;
-  t.texto = p;
-  t.largo = static_cast<std::uint32_t>(celda.size());
-  t.clave = igual ? t.largo : static_cast<std::uint32_t>(largoClave) | kClaveAparte;
-  return t;
+  const Tramo t{p, static_cast<std::uint32_t>(celda.size())};
+  // A changed cell's new key goes at the end; the old one is left.
+  const std::size_t desde = claves.size();
+  AgregarPlegado(claves, celda, true);
+  std::size_t largo = claves.size() - desde;
+  // Past 4 GB of one column's keys a cell has no key: searches pass it by.
+  if (claves.size() > std::numeric_limits<std::uint32_t>::max()) {
+    claves.resize(desde);
+    largo = 0;
+  }
+  const std::pair clave(static_cast<std::uint32_t>(desde), static_cast<std::uint32_t>(largo));
+  if (fila == celdas.size()) {
+    celdas.push_back(t);
+    tramosClave.push_back(clave);
+  } else {
+    celdas[fila] = t;
+    tramosClave[fila] = clave;
+  }
+  rangos.clear();
+  permutacion.clear();
 }
 
 void ModeloConsulta::VaciarFilas() {
@@ -105,10 +115,14 @@ void ModeloConsulta::Columnas(const QStringList& encabezados) {
 void ModeloConsulta::IniciarCarga(std::size_t filasPrevistas) {
   beginResetModel();
   cargando_ = true;
+  filasPrevistas_ = ticks_.size() + filasPrevistas;
   ticks_.reserve(ticks_.size() + filasPrevistas);
   colores_.reserve(colores_.size() + filasPrevistas);
   orden_.reserve(orden_.size() + filasPrevistas);
-  for (Columna& c : columnas_) c.celdas.reserve(c.celdas.size() + filasPrevistas);
+  for (Columna& c : columnas_) {
+    c.celdas.reserve(c.celdas.size() + filasPrevistas);
+    c.tramosClave.reserve(c.tramosClave.size() + filasPrevistas);
+  }
 }
 
 void ModeloConsulta::Agregar(std::span<const std::string_view> celdas, bool tick,
@@ -117,8 +131,13 @@ void ModeloConsulta::Agregar(std::span<const std::string_view> celdas, bool tick
   if (aislado) beginInsertRows(QModelIndex(), Filas(), Filas());
   for (std::size_t c = 0; c < columnas_.size(); ++c) {
     Columna& col = columnas_[c];
-    col.celdas.push_back(col.Guardar(c < celdas.size() ? celdas[c] : std::string_view()));
-    col.rangos.clear();
+    col.Guardar(col.celdas.size(), c < celdas.size() ? celdas[c] : std::string_view());
+  }
+  // The keys of the first rows tell how long the keys of all will be: the
+  // text is sized once instead of doubling (and copied) all along a long load.
+  if (cargando_ && ticks_.size() == kFilasDeMuestra && filasPrevistas_ > 2 * kFilasDeMuestra) {
+    for (Columna& col : columnas_)
+      col.claves.reserve(col.claves.size() / kFilasDeMuestra * filasPrevistas_ * 9 / 8);
   }
   orden_.push_back(static_cast<int>(ticks_.size()));
   ticks_.push_back(tick ? 1 : 0);
@@ -148,8 +167,7 @@ QString ModeloConsulta::Celda(int fila, int columna) const {
 void ModeloConsulta::SetCelda(int fila, int columna, const QString& texto) {
   // The new text goes at the end of the column's text; the old one is left.
   Columna& c = columnas_[static_cast<std::size_t>(columna)];
-  c.celdas[Origen(fila)] = c.Guardar(texto.toStdString());
-  c.rangos.clear();
+  c.Guardar(Origen(fila), texto.toStdString());
   emit dataChanged(index(fila, columna), index(fila, columna), {Qt::DisplayRole});
 }
 
@@ -167,20 +185,68 @@ void ModeloConsulta::InvertirTicks() {
   if (Filas() > 0) emit dataChanged(index(0, 0), index(Filas() - 1, 0), {Qt::CheckStateRole});
 }
 
-void ModeloConsulta::Columna::Clasificar() {
-  // Spanish order as on the suite's server (accents beside their letter, Ñ after N).
+namespace {
+
+// Spanish order as on the suite's server (accents beside their letter, Ñ
+// after N). The keys read their texts from one UTF-16 copy of the column
+// that they never own, rather than from a string of their own per cell.
+struct ClavesDeOrden {
+  ClavesDeOrden(std::size_t filas, const std::function<std::string_view(std::size_t)>& texto) {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < filas; ++i) total += texto(i).size();
+    utf16.resize(total);  // UTF-16 never takes more units than UTF-8 takes bytes
+    claves.resize(filas);
+    std::size_t usado = 0;
+    for (std::size_t i = 0; i < filas; ++i) {
+      const std::string_view t = texto(i);
+      char16_t* destino = utf16.data() + usado;
+      std::size_t largo = t.size();
+      if (std::all_of(t.begin(), t.end(), [](char c) { return (c & 0x80) == 0; })) {
+        std::copy(t.begin(), t.end(), destino);
+      } else {
+        const QString q = AQString(t);
+        largo = static_cast<std::size_t>(q.size());
+        std::copy(q.utf16(), q.utf16() + q.size(), destino);
+      }
+      claves[i] = os::SpanishSortKey(QString::fromRawData(reinterpret_cast<const QChar*>(destino),
+                                                          static_cast<qsizetype>(largo)));
+      usado += largo;
+    }
+  }
+  const os::SpanishSortKey& operator[](std::size_t i) const { return claves[i]; }
+  std::vector<char16_t> utf16;
+  std::vector<os::SpanishSortKey> claves;
+};
+
+}  // namespace
+
+void ModeloConsulta::Columna::Clasificar(bool descendente) {
   const std::size_t filas = celdas.size();
-  std::vector<os::SpanishSortKey> claves(filas);
-  for (std::size_t i = 0; i < filas; ++i) claves[i] = os::SpanishSortKey(AQString(Texto(i)));
-  std::vector<std::uint32_t> porOrden(filas);
-  std::iota(porOrden.begin(), porOrden.end(), 0u);
-  std::sort(porOrden.begin(), porOrden.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return claves[a] < claves[b]; });
+  const ClavesDeOrden orden(filas, [&](std::size_t i) { return Texto(i); });
+  permutacion.resize(filas);
+  std::iota(permutacion.begin(), permutacion.end(), 0u);
+  // Stable: equal texts keep their loading order either way.
+  if (descendente) {
+    std::stable_sort(permutacion.begin(), permutacion.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return orden[b] < orden[a]; });
+  } else {
+    std::stable_sort(permutacion.begin(), permutacion.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return orden[a] < orden[b]; });
+  }
+  permutacionDescendente = descendente;
+}
+
+void ModeloConsulta::Columna::Numerar() {
+  const std::size_t filas = celdas.size();
+  const ClavesDeOrden orden(filas, [&](std::size_t i) { return Texto(i); });
   rangos.assign(filas, 0);
   distintos = filas == 0 ? 0 : 1;
   for (std::size_t k = 1; k < filas; ++k) {
-    if (claves[porOrden[k - 1]] < claves[porOrden[k]]) ++distintos;
-    rangos[porOrden[k]] = distintos - 1;
+    if (Compare(orden[permutacion[k - 1]], orden[permutacion[k]]) != 0) ++distintos;
+    rangos[permutacion[k]] = distintos - 1;
+  }
+  if (permutacionDescendente) {
+    for (auto& r : rangos) r = distintos - 1 - r;
   }
 }
 
@@ -188,19 +254,25 @@ void ModeloConsulta::Ordenar(int columna, Qt::SortOrder orden) {
   if (columna < 0 || columna >= NumColumnas()) return;
   emit layoutAboutToBeChanged();
   Columna& col = columnas_[static_cast<std::size_t>(columna)];
-  if (col.rangos.size() != ticks_.size()) col.Clasificar();
-  // Rows by rank, equal texts in loading order: a counting sort.
   const std::size_t filas = ticks_.size();
   const bool descendente = orden == Qt::DescendingOrder;
-  auto rango = [&](std::size_t i) {
-    return descendente ? col.distintos - 1 - col.rangos[i] : col.rangos[i];
-  };
-  std::vector<int> lugar(static_cast<std::size_t>(col.distintos) + 1, 0);
-  for (std::size_t i = 0; i < filas; ++i) ++lugar[rango(i) + 1];
-  std::partial_sum(lugar.begin(), lugar.end(), lugar.begin());
   std::vector<int> nuevo(filas);
-  for (std::size_t i = 0; i < filas; ++i)
-    nuevo[static_cast<std::size_t>(lugar[rango(i)]++)] = static_cast<int>(i);
+  if (col.permutacion.size() != filas) col.Clasificar(descendente);
+  if (col.permutacionDescendente == descendente) {
+    std::copy(col.permutacion.begin(), col.permutacion.end(), nuevo.begin());
+  } else {
+    // The other way round: rows by rank, equal texts in loading order, by
+    // counting.
+    if (col.rangos.size() != filas) col.Numerar();
+    auto rango = [&](std::size_t i) {
+      return descendente ? col.distintos - 1 - col.rangos[i] : col.rangos[i];
+    };
+    std::vector<int> lugar(static_cast<std::size_t>(col.distintos) + 1, 0);
+    for (std::size_t i = 0; i < filas; ++i) ++lugar[rango(i) + 1];
+    std::partial_sum(lugar.begin(), lugar.end(), lugar.begin());
+    for (std::size_t i = 0; i < filas; ++i)
+      nuevo[static_cast<std::size_t>(lugar[rango(i)]++)] = static_cast<int>(i);
+  }
   // Persistent indexes (the current row) follow their row.
   QModelIndexList viejos = persistentIndexList();
   std::vector<int> posicion(nuevo.size());

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ferolin {
@@ -60,42 +61,46 @@ class ModeloConsulta : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  // Where one cell lies in its column's blocks. The search key (the cell
-  // trimmed and without letter case) is the shown text itself when they are
-  // alike, as codes and lower-case names are, or the bytes right after it.
+  // Where one cell's text lies in its column's blocks.
   struct Tramo {
     const char* texto = nullptr;
     std::uint32_t largo = 0;
-    std::uint32_t clave = 0;  // key length; kClaveAparte: the key follows the text
   };
-  static constexpr std::uint32_t kClaveAparte = 0x80000000u;
-  // One column: every cell and key one after another in blocks that never
-  // move, so a search over a million rows reads a few MB in a row instead of
-  // a string per cell, and a long list is not copied as it grows.
   struct Columna {
+    // The texts shown, one after another in blocks that never move, so a
+    // long list is not copied as it grows.
     std::vector<std::unique_ptr<char[]>> bloques;
     char* libre = nullptr;
     std::size_t quedan = 0;
     std::size_t proximoBloque = 16 * 1024;
-    std::string clave;          // scratch for the key being stored
     std::vector<Tramo> celdas;  // per stored row
+    // What the search compares: every cell trimmed and without letter case,
+    // in UTF-8, one after another in one text, so a search over a million
+    // rows reads a few MB in a row instead of a string per cell.
+    std::string claves;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> tramosClave;  // start, length per row
     std::string_view Texto(std::size_t fila) const {
       const Tramo& t = celdas[fila];
       return {t.texto, t.largo};
     }
     std::string_view Clave(std::size_t fila) const {
-      const Tramo& t = celdas[fila];
-      return {(t.clave & kClaveAparte) ? t.texto + t.largo : t.texto, t.clave & ~kClaveAparte};
+      const auto [desde, largo] = tramosClave[fila];
+      return {claves.data() + desde, largo};
     }
-    // Copies the cell and its key into the blocks; returns where they lie.
-    Tramo Guardar(std::string_view celda);
+    // Stores the cell and its key for stored row `fila` (a new one at the end).
+    void Guardar(std::size_t fila, std::string_view celda);
     char* Reservar(std::size_t bytes);
-    // The place of every stored row's text in Spanish order, equal texts
-    // sharing one: worked out at the column's first sort and kept until its
-    // cells change, so sorting it again either way is a counting pass.
+    // What the column's first sort works out, kept until its cells change:
+    // the stored rows in Spanish order one way, so sorting it the same way
+    // again is a copy; and, once it is sorted the other way, the place of
+    // every row in that order (equal texts sharing one), so either way is
+    // then a counting pass.
+    std::vector<std::uint32_t> permutacion;
+    bool permutacionDescendente = false;
     std::vector<std::uint32_t> rangos;
     std::uint32_t distintos = 0;
-    void Clasificar();
+    void Clasificar(bool descendente);
+    void Numerar();  // rangos from permutacion
   };
 
   std::size_t Origen(int fila) const { return static_cast<std::size_t>(orden_[fila]); }
@@ -108,6 +113,8 @@ class ModeloConsulta : public QAbstractTableModel {
   std::vector<int> orden_;  // view row -> stored row
   bool conTicks_ = false;
   bool cargando_ = false;
+  std::size_t filasPrevistas_ = 0;
+  static constexpr std::size_t kFilasDeMuestra = 1024;
   QFont negrita_;
 };
 

@@ -77,6 +77,10 @@ TEST(ModeloConsulta, OrdenarOtraVezSigueLasCeldasCambiadasYLasFilasNuevas) {
   m.Agregar(nueva, false, std::nullopt);
   m.Ordenar(1, Qt::DescendingOrder);
   EXPECT_EQ(columna(), (std::vector<std::string>{"b", "B", "A", "a", "0"}));
+  m.Ordenar(1, Qt::AscendingOrder);
+  EXPECT_EQ(columna(), (std::vector<std::string>{"0", "A", "a", "b", "B"}));
+  m.Ordenar(1, Qt::DescendingOrder);
+  EXPECT_EQ(columna(), (std::vector<std::string>{"b", "B", "A", "a", "0"}));
   EXPECT_EQ(m.Buscar(1, "0"), 4);  // the changed cell is searched by its new text
   EXPECT_EQ(m.Buscar(1, "c"), -1);
 }
