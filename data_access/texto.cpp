@@ -22,18 +22,6 @@ QString Q(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Looked for character by character: the library's search calls out once per
-// character, and codes are trimmed hundreds of thousands of times in a load.
-std::string RecortarLos(std::string_view s, std::string_view cuales) {
-  const auto sobra = [cuales](char c) {
-    return std::find(cuales.begin(), cuales.end(), c) != cuales.end();
-  };
-  std::size_t desde = 0, hasta = s.size();
-  while (desde < hasta && sobra(s[desde])) ++desde;
-  while (hasta > desde && sobra(s[hasta - 1])) --hasta;
-  return std::string(s.substr(desde, hasta - desde));
-}
-
 }  // namespace
 
 std::string Mayusculas(std::string s) {
@@ -98,16 +86,28 @@ std::string RecortarDerecha(std::string_view s) {
   return p == npos ? std::string() : std::string(s.substr(0, p + 1));
 }
 
+// Looked for character by character: the library's search calls out once per
+// character, and codes are trimmed hundreds of thousands of times in a load.
+std::string_view SinBordes(std::string_view s, std::string_view cuales) {
+  const auto sobra = [cuales](char c) {
+    return std::find(cuales.begin(), cuales.end(), c) != cuales.end();
+  };
+  std::size_t desde = 0, hasta = s.size();
+  while (desde < hasta && sobra(s[desde])) ++desde;
+  while (hasta > desde && sobra(s[hasta - 1])) --hasta;
+  return s.substr(desde, hasta - desde);
+}
+
 std::string Recortar(std::string_view s) {
-  return RecortarLos(s, " ");
+  return std::string(SinBordes(s, kBlancos));
 }
 
 std::string RecortarBlancosYTabulaciones(std::string_view s) {
-  return RecortarLos(s, " \t");
+  return std::string(SinBordes(s, " \t"));
 }
 
 std::string RecortarBlancosYSaltos(std::string_view s) {
-  return RecortarLos(s, " \t\r\n");
+  return std::string(SinBordes(s, kBlancosYSaltos));
 }
 
 std::string DoblarApostrofes(std::string_view s) {

@@ -34,6 +34,11 @@ std::string RecortarDerecha(std::string_view s);
 std::string RecortarBlancosYTabulaciones(std::string_view s);
 // Blanks, tabs and line breaks, for statements cut out of a script.
 std::string RecortarBlancosYSaltos(std::string_view s);
+// The same trims without a copy: `s` less the characters of `cuales` at
+// either end, a view into `s`.
+inline constexpr std::string_view kBlancos = " ";
+inline constexpr std::string_view kBlancosYSaltos = " \t\r\n";
+std::string_view SinBordes(std::string_view s, std::string_view cuales);
 
 // Each apostrophe doubled: the value can stand between apostrophes in SQL.
 std::string DoblarApostrofes(std::string_view s);

@@ -64,19 +64,12 @@ void Pintar(QComboBox* caja, const QColor& color) {
   caja->lineEdit()->setPalette(p);
 }
 
-// A field's text as the list shows it, trimmed of `blancos`: text values are
+// A field's text as the list shows it, trimmed of `bordes`: text values are
 // not copied; any other value is written into `aux` first. Null is empty.
-std::string_view TextoDeCampo(const db::Value& v, std::string& aux, std::string_view blancos) {
-  std::string_view t;
-  if (const std::string* s = v.AsText()) {
-    t = *s;
-  } else {
-    aux = v.ToText();
-    t = aux;
-  }
-  const auto desde = t.find_first_not_of(blancos);
-  if (desde == std::string_view::npos) return {};
-  return t.substr(desde, t.find_last_not_of(blancos) - desde + 1);
+std::string_view TextoDeCampo(const db::Value& v, std::string& aux, std::string_view bordes) {
+  if (const std::string* s = v.AsText()) return texto::SinBordes(*s, bordes);
+  aux = v.ToText();
+  return texto::SinBordes(aux, bordes);
 }
 
 std::string Formato(double v, int decimales) {
@@ -354,12 +347,14 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/) {
       ++cantidadLeida_;
       std::optional<QColor> color = esArticulos_ ? ColorStock(rs_, iPunto, iStock) : std::nullopt;
       for (std::size_t j = 0; j < n; ++j)
-        celdas[j] = TextoDeCampo(rs_.Fields(j).value(), otros[j], j == 0 ? " " : " \t\r\n");
+        celdas[j] = TextoDeCampo(rs_.Fields(j).value(), otros[j],
+                                 j == 0 ? texto::kBlancos : texto::kBlancosYSaltos);
       bool tick = false;
       if (preMarcar) {
         std::string aux;
         const auto i = static_cast<std::size_t>(iDevuelto);
-        tick = texto::Contiene(ValoresDefault, TextoDeCampo(rs_.Fields(i).value(), aux, " "));
+        tick = texto::Contiene(ValoresDefault,
+                               TextoDeCampo(rs_.Fields(i).value(), aux, texto::kBlancos));
       }
       modelo_->Agregar(celdas, tick, colorear ? color : std::nullopt);
     });

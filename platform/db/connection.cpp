@@ -427,19 +427,20 @@ void Connection::ForEachRow(const std::string& sql, const RowVisitor& visit) {
   impl_->errors.Clear();
   const Batch batch(sql, engine.dialect());
   std::optional<AdaptedStatement> adapted;
+  bool single = true;
   try {
-    for (std::size_t i = 0; i < batch.size(); ++i) {
+    for (std::size_t i = 0; i < batch.size() && single; ++i) {
       AdaptedStatement a = batch.Adapt(i, impl_->catalog.get());
       if (a.text.empty()) continue;
-      if (adapted || a.changesSchema || impl_->TransactionStatement(a.text)) {
-        Raise(err::kInvalidArgument, "ForEachRow runs one statement that returns rows.");
-      }
+      single = !adapted && !a.changesSchema && !impl_->TransactionStatement(a.text);
       adapted = std::move(a);
     }
   } catch (const tsql::AdaptError& e) {
     impl_->FailAdapting(e, sql);
   }
-  if (!adapted) Raise(err::kInvalidArgument, "ForEachRow runs one statement that returns rows.");
+  if (!adapted || !single) {
+    Raise(err::kInvalidArgument, "ForEachRow runs one statement that returns rows.");
+  }
   try {
     const int seconds = impl_->commandTimeout;
     const auto run = [&] { engine.ForEachRow(adapted->text, seconds, visit); };

@@ -109,9 +109,12 @@ class SqliteEngine final : public Engine {
     const int n = sqlite3_column_count(stmt.get());
     // Text in a date column is handed over as Execute's date value prints.
     std::vector<int> declared(static_cast<std::size_t>(n), 0);
+    std::vector<bool> dated(static_cast<std::size_t>(n), false);
     for (int i = 0; i < n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
       if (const char* decl = sqlite3_column_decltype(stmt.get(), i)) {
-        declared[static_cast<std::size_t>(i)] = TypeFromDeclared(decl).type;
+        declared[k] = TypeFromDeclared(decl).type;
+        dated[k] = declared[k] == type::kDBTimeStamp || declared[k] == type::kDate;
       }
     }
     std::vector<std::string> texts(static_cast<std::size_t>(n));
@@ -121,10 +124,9 @@ class SqliteEngine final : public Engine {
       for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int kind = sqlite3_column_type(stmt.get(), i);
-        const bool dated = declared[k] == type::kDBTimeStamp || declared[k] == type::kDate;
         if (kind == SQLITE_NULL) {
           fields[k].reset();
-        } else if ((kind == SQLITE_TEXT || kind == SQLITE_BLOB) && !dated) {
+        } else if ((kind == SQLITE_TEXT || kind == SQLITE_BLOB) && !dated[k]) {
           const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
           fields[k] = std::string_view(
               p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), i)) : 0);
